@@ -1,0 +1,31 @@
+# The two set-up commands of a fresh machine:
+#   make play   installs what is missing, builds the release, runs the game (ARGS="..." passes options)
+#   make test   installs what is missing, builds, runs every test
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: play test deps build asan bench clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+play: build
+	./build/release/pizzasling $(ARGS)
+
+test: build
+	@ctest --preset release -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: build
+	@for b in build/release/bench/bench_*; do $$b --benchmark_min_time=0.2; done
+
+clean:
+	rm -rf build

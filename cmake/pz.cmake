@@ -1,0 +1,31 @@
+# pz_library(name folder DEPS ...): a static library of every .cpp in a source folder.
+function(pz_library name folder)
+  cmake_parse_arguments(PZ "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${PZ_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${PZ_DEPS})
+  endif()
+endfunction()
+
+# pz_test(name folder DEPS ...): one GoogleTest executable of every .cpp in a test folder.
+function(pz_test name folder)
+  cmake_parse_arguments(PZ "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${PZ_DEPS} pz_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;PZ_RESOURCES=${CMAKE_SOURCE_DIR}/resources"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TIMEOUT 600)
+endfunction()

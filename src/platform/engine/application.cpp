@@ -1,0 +1,34 @@
+#include "platform/engine/application.h"
+
+#include <atomic>
+
+namespace QV::Application {
+
+namespace {
+std::string g_dataPath = ".";
+bool g_debug = false;
+int g_fps = 60;
+std::atomic<bool> g_quit{false};
+}  // namespace
+
+const std::string& persistentDataPath() { return g_dataPath; }
+void SetPersistentDataPath(std::string dir) { g_dataPath = std::move(dir); }
+bool isDebugBuild() { return g_debug; }
+void SetDebugBuild(bool on) { g_debug = on; }
+int targetFrameRate() { return g_fps; }
+void SetTargetFrameRate(int fps) { g_fps = fps > 0 ? fps : 60; }
+
+Event<bool>& OnPause() {
+  static Event<bool> e;
+  return e;
+}
+Event<>& OnQuit() {
+  static Event<> e;
+  return e;
+}
+
+void Quit() { g_quit = true; }
+bool quitRequested() { return g_quit; }
+void ResetQuit() { g_quit = false; }
+
+}  // namespace QV::Application

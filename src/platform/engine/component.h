@@ -1,0 +1,74 @@
+#pragma once
+// Behaviour attached to a GameObject.
+//
+// Lifecycle, in order: Awake (created, once the object is first active), OnEnable,
+// Start (before its first update), Update each frame, LateUpdate each frame after the
+// routines, OnDisable, OnDestroy. Trigger and pointer hooks arrive from the physics and
+// input steps of the frame.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace QV {
+
+class GameObject;
+class Transform;
+class Collider2D;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Runs the routine's first step now; returns an empty handle if this component's
+  // object is inactive (the routine is dropped) or the routine finished in that step.
+  RoutineHandle StartRoutine(Routine r);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void SetLiveEnabled(bool on);  // tracks OnEnable/OnDisable against the effective state
+ public:
+  // Engine internals for destruction; not for game code.
+  bool liveEnabledForTeardown() const { return liveEnabled_; }
+  void TeardownDisable() { SetLiveEnabled(false); }
+  void TeardownDestroy() {
+    if (destroying_) return;
+    destroying_ = true;
+    if (awoken_) OnDestroy();
+    ExpireLife();
+  }
+
+ private:
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool liveEnabled_ = false;  // OnEnable was called and OnDisable not since
+  bool started_ = false;
+  bool destroying_ = false;
+  std::vector<std::weak_ptr<RoutineState>> routines_;
+};
+
+}  // namespace QV
