@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "support/fixture.h"
+
+namespace QV {
+namespace {
+
+using Testing::EngineTest;
+
+// Records every lifecycle call with the frame it happened in.
+struct Recorder : Component {
+  std::vector<std::string>* out;
+  std::string tag;
+  Recorder(std::vector<std::string>* o, std::string t) : out(o), tag(std::move(t)) {}
+  void Note(const char* what) { out->push_back(tag + ":" + what); }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+// Outlives the engine, whose teardown still reports OnDestroy.
+std::vector<std::string> g_log;
+
+struct Lifecycle : EngineTest {
+  Lifecycle() { g_log.clear(); }
+};
+
+TEST_F(Lifecycle, OrderFromCreationToDestruction) {
+  auto& log = g_log;
+  GameObject* go = NewObject();
+  go->AddComponent<Recorder>(&log, "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  RunFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate",
+                                           "a:Update", "a:LateUpdate"}));
+  log.clear();
+  Destroy(go);
+  EXPECT_TRUE(log.empty()) << "destruction waits for the end of the frame";
+  EXPECT_TRUE(HandleOf(go));
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, DestroyedHandlesTurnEmptyAndTwiceIsHarmless) {
+  GameObject* go = NewObject();
+  auto* c = go->AddComponent<Component>();
+  Handle<GameObject> hg = HandleOf(go);
+  Handle<Component> hc = HandleOf(c);
+  Destroy(go);
+  Destroy(go);
+  RunFrames(1);
+  EXPECT_FALSE(hg);
+  EXPECT_FALSE(hc);
+  EXPECT_EQ(scene().rootCount(), 0);
+  RunFrames(1);
+}
+
+TEST_F(Lifecycle, DelayedDestruction) {
+  GameObject* go = NewObject();
+  auto h = HandleOf(go);
+  Destroy(go, 0.5f);
+  RunFrames(29);
+  EXPECT_TRUE(h);
+  RunFrames(1);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(Lifecycle, InactiveObjectsWakeOnActivationAndDisableWithParent) {
+  auto& log = g_log;
+  GameObject* parent = NewObject("p");
+  GameObject* child = NewObject("c", &parent->transform());
+  child->SetActive(false);
+  child->AddComponent<Recorder>(&log, "c");
+  EXPECT_TRUE(log.empty());
+  child->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+  log.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:OnDisable"}));
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  RunFrames(1);
+  EXPECT_EQ(log.size(), 1u) << "inactive objects neither start nor update";
+}
+
+TEST_F(Lifecycle, DisabledComponentSkipsUpdatesAndStartsWhenEnabled) {
+  auto& log = g_log;
+  auto* r = NewObject()->AddComponent<Recorder>(&log, "r");
+  r->SetEnabled(false);
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+  log.clear();
+  r->SetEnabled(true);
+  RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, TemplatesWakeOnceBuiltAndSceneLoadsAtFrameEnd) {
+  auto& log = g_log;
+  Template t{"piece", [&](GameObject& root) {
+               root.AddComponent<Recorder>(&log, "root");
+               scene().CreateObject("child", &root.transform())->AddComponent<Recorder>(&log, "child");
+               log.push_back("built");
+             }};
+  GameObject* a = Instantiate(t, Vector3{1, 2, 0});
+  EXPECT_EQ(log, (std::vector<std::string>{"built", "root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable"}));
+  EXPECT_EQ(a->transform().position(), (Vector3{1, 2, 0}));
+  ASSERT_NE(a->transform().Find("child"), nullptr);
+
+  int loaded = 0;
+  engine->RegisterScene(2, "GAME_SCENE", [&](Scene& s) { s.CreateObject("fresh"); });
+  engine->sceneLoaded().Subscribe([&](Scene& s) { loaded = s.buildIndex(); });
+  GameObject* keep = NewObject("keep");
+  DontDestroyOnLoad(keep);
+  auto hk = HandleOf(keep), ha = HandleOf(a);
+  struct Loader : Component {
+    void Update() override { Engine::Current()->LoadScene(2); }
+  };
+  NewObject()->AddComponent<Loader>();
+  RunFrames(1);
+  EXPECT_EQ(loaded, 2);
+  EXPECT_FALSE(ha);
+  EXPECT_TRUE(hk);
+  EXPECT_NE(scene().Find("fresh"), nullptr);
+}
+
+TEST_F(Lifecycle, TransformHierarchy) {
+  GameObject* table = NewObject("table");
+  table->transform().SetPosition({0, 3, 0});
+  table->transform().SetLocalRotationZ(90);
+  GameObject* spot = NewObject("spot", &table->transform());
+  spot->transform().SetLocalPosition({1, 0, 0});
+  Vector3 p = spot->transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-5);
+  EXPECT_NEAR(p.y, 4, 1e-5);
+  EXPECT_NEAR(spot->transform().up().x, -1, 1e-5);
+
+  // Reparenting to the root keeps the world position, or the local one.
+  GameObject* piece = NewObject("piece");
+  piece->transform().SetPosition({2, 3, 0});
+  piece->transform().SetParent(&table->transform(), true);
+  Vector3 w = piece->transform().position();
+  EXPECT_NEAR(w.x, 2, 1e-5);
+  EXPECT_NEAR(w.y, 3, 1e-5);
+  // Local (0, -2) under the table; a further quarter turn carries it to (0, 5).
+  table->transform().SetLocalRotationZ(180);
+  w = piece->transform().position();
+  EXPECT_NEAR(w.x, 0, 1e-5);
+  EXPECT_NEAR(w.y, 5, 1e-5);
+  piece->transform().SetParent(nullptr, false);
+  EXPECT_NEAR(piece->transform().position().y, -2, 1e-5);
+  EXPECT_EQ(scene().rootCount(), 2);
+}
+
+}  // namespace
+}  // namespace QV
