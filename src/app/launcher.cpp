@@ -1,5 +1,142 @@
 #include "app/launcher.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/options.h"
+#include "app/run_stats.h"
+#include "platform/core/log.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/resources.h"
+#include "platform/physics/physics_world.h"
+#include "platform/storage/player_prefs.h"
+
+namespace fs = std::filesystem;
+
 namespace QV::App {
-int RunLauncher(int, char**) { Engine e; for (int i = 0; i < 10; ++i) e.Frame(1.0 / 60); return 0; }
+
+namespace {
+
+void OnSignal(int) { Application::Quit(); }
+
+std::string DefaultDataDir() {
+  char* p = SDL_GetPrefPath("", "pizzasling");
+  std::string dir = p ? p : "";
+  SDL_free(p);
+  if (dir.empty()) dir = (fs::temp_directory_path() / "pizzasling").string();
+  return dir;
 }
+
+std::string DefaultResources(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+    if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
+  return PZ_SOURCE_RESOURCES;
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int RunLauncher(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "pizzasling: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  Options opt = *parsed;
+  if (opt.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (!opt.headless && !HasDisplay()) {
+    std::fprintf(stderr, "pizzasling: no display found; set DISPLAY or run with --headless\n");
+    return 3;
+  }
+  if (opt.headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (!fs::is_directory(dataDir, ec)) {
+    std::fprintf(stderr, "pizzasling: cannot use data directory %s\n", dataDir.c_str());
+    return 4;
+  }
+  std::string logFile = opt.logFile.empty() ? (fs::path(dataDir) / "pizzasling.log").string() : opt.logFile;
+  if (!Debug::OpenLogFile(logFile)) std::fprintf(stderr, "pizzasling: cannot open log file %s\n", logFile.c_str());
+
+  Application::SetPersistentDataPath(dataDir);
+  Application::SetDebugBuild(opt.devBuild);
+  Application::SetTargetFrameRate(60);
+  Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv[0]) : opt.resources);
+  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  PlayerPrefs::Open(dataDir);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  RunStats stats;
+  {
+    Engine engine;
+    PhysicsWorld physics(engine);
+    engine.RegisterScene(0, "INIT", [](Scene&) {});
+    engine.LoadScene(0);
+
+    SDL_Window* window = nullptr;
+    if (!opt.headless) {
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "pizzasling: cannot open a window: %s\n", SDL_GetError());
+        return 3;
+      }
+      window = SDL_CreateWindow("pizzasling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                SDL_WINDOW_RESIZABLE);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const double fixedDt = 1.0 / Application::targetFrameRate();
+    while (!Application::quitRequested() && (opt.frames < 0 || stats.frames < opt.frames)) {
+      double dt = fixedDt;
+      if (window) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+          if (ev.type == SDL_QUIT) Application::Quit();
+        auto now = Clock::now();
+        dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
+        last = now;
+      }
+      auto t0 = Clock::now();
+      engine.Frame(dt);
+      stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      ++stats.frames;
+      if (window) SDL_Delay(1);
+    }
+    Application::OnQuit().Raise();
+    if (window) SDL_DestroyWindow(window);
+  }
+  PlayerPrefs::Close();
+  SDL_Quit();
+  Debug::Log(Format("Launcher :: end :: {0} frames", stats.frames));
+  Debug::OpenLogFile("");
+  if (opt.summary) std::printf("%s\n", stats.SummaryJson().c_str());
+  return 0;
+}
+
+}  // namespace QV::App

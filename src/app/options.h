@@ -1,0 +1,34 @@
+#pragma once
+// The launcher's command line. Options are a contract scripts rely on: extend, never break.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QV::App {
+
+struct Screenshot {
+  std::string file;
+  long frame = 0;
+};
+
+struct Options {
+  bool headless = false;
+  long frames = -1;  // -1: until the window closes (headless: 600)
+  bool autoplay = false;
+  double botMissRate = 0;
+  unsigned seed = 1;
+  std::string dataDir;    // empty: the per-user directory
+  std::string resources;  // empty: next to the executable or the source tree
+  std::string logFile;    // empty: pizzasling.log in the data directory
+  std::vector<Screenshot> screenshots;
+  std::string inputScript;
+  bool devBuild = false;
+  bool summary = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad option returns nullopt and fills error.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();
+
+}  // namespace QV::App
