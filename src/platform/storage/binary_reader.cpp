@@ -54,13 +54,10 @@ bool BinaryReader::ReadBytes(size_t count, std::vector<uint8_t>& out) {
 }
 
 bool BinaryReader::ReadString(std::string& out) {
-  // A damaged count must not turn into a huge allocation: it is checked against what remains.
   int32_t count = 0;
   if (!Read(count)) return false;
-  if (count < 0) {
-    ok_ = false;
-    return false;
-  }
+  // A damaged count must not turn into a huge allocation: it is checked against
+  // what remains first, and a negative one converts to a size beyond any buffer.
   const uint8_t* p = Take(static_cast<size_t>(count));
   if (!p) return false;
   out.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(count));

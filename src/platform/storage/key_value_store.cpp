@@ -49,6 +49,9 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
   std::string why;
   OpenResult result = OpenConnection(why);
   if (result == OpenResult::Damaged) {
+    // Closing would otherwise copy the write-ahead log into the damaged file and
+    // delete the log: both must be moved aside exactly as they are.
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     CloseConnection();
     values_.clear();
     if (!MoveAsideWithCompanions(file_, why)) {
@@ -85,12 +88,15 @@ KeyValueStore::OpenResult KeyValueStore::OpenConnection(std::string& why) {
     Statement check;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(check.stmt);
-    if (rc != SQLITE_ROW) return fail(rc);
-    const unsigned char* verdict = sqlite3_column_text(check.stmt, 0);
-    std::string text = verdict ? reinterpret_cast<const char*>(verdict) : "";
-    if (text != "ok") {
-      why = "integrity check: " + text;
+    std::string verdict;
+    for (int rows = 0; rows < 3 && (rc = sqlite3_step(check.stmt)) == SQLITE_ROW; ++rows) {
+      const unsigned char* text = sqlite3_column_text(check.stmt, 0);
+      if (!verdict.empty()) verdict += "; ";
+      verdict += text ? reinterpret_cast<const char*>(text) : "";
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    if (verdict != "ok") {
+      why = "integrity check: " + verdict;
       return OpenResult::Damaged;
     }
   }
