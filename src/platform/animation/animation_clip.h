@@ -1,0 +1,33 @@
+#pragma once
+// A keyframed clip, a data asset: curves on local position x/y, z rotation, scale x/y
+// and the colour alpha of the object's sprite or text, looping or once.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/animation/animation_curve.h"
+
+namespace QV {
+
+class GameObject;
+
+enum class ClipProperty { PositionX, PositionY, RotationZ, ScaleX, ScaleY, Alpha };
+
+class AnimationClip {
+ public:
+  std::string name;
+  float length = 1;   // seconds
+  bool loop = false;
+  std::map<ClipProperty, AnimationCurve> curves;
+
+  // Writes the clip's values at time t (wrapped when looping, clamped otherwise).
+  void SampleInto(GameObject& go, float t) const;
+
+  // Loads a clip asset ("Patterns/Pattern_01"); cached; absent when missing or malformed (logged).
+  static std::shared_ptr<const AnimationClip> Load(std::string_view path);
+};
+using AnimationClipRef = std::shared_ptr<const AnimationClip>;
+
+}  // namespace QV
