@@ -10,51 +10,51 @@ namespace QV {
 static const char kIdleTickKey = 0;
 
 EventStopwatch::EventStopwatch() {
-  onTick.Subscribe(&kIdleTickKey, [](TimeSpan) {});
+  onTick.Add(&kIdleTickKey, [](TimeSpan) {});
 }
 
 void EventStopwatch::SubscribeOnFire(SubscriptionKey key, FireHandler h) {
   assert(h && "a fire handler is required");
   if (!h) return;
   std::lock_guard lock(mutex_);
-  OnFire.Subscribe(key, std::move(h));
+  OnFire.Add(key, std::move(h));
 }
 
 void EventStopwatch::UnsubscribeOnFire(SubscriptionKey key) {
   std::lock_guard lock(mutex_);
-  OnFire.Unsubscribe(key);
+  OnFire.Remove(key);
 }
 
 void EventStopwatch::SubscribeOnTick(SubscriptionKey key, TickHandler h) {
   assert(h && "a tick handler is required");
   if (!h) return;
   std::lock_guard lock(mutex_);
-  onTick.Subscribe(key, h);
+  onTick.Add(key, h);
   h(lastTimeSpan_);
 }
 
 void EventStopwatch::UnsubscribeOnTick(SubscriptionKey key) {
   std::lock_guard lock(mutex_);
-  onTick.Unsubscribe(key);
+  onTick.Remove(key);
 }
 
 void EventStopwatch::Tick(TimeSpan ts) {
-  Event<TimeSpan> snapshot;
+  std::shared_ptr<const HandlerList<TickHandler>::List> list;
   {
     std::lock_guard lock(mutex_);
     lastTimeSpan_ = ts;
-    snapshot = onTick;
+    list = onTick.snapshot();
   }
-  snapshot.Raise(ts);
+  for (auto& e : *list) e.fn(ts);
 }
 
 void EventStopwatch::Fire() {
-  Event<IStopwachObservable&> snapshot;
+  std::shared_ptr<const HandlerList<FireHandler>::List> list;
   {
     std::lock_guard lock(mutex_);
-    snapshot = OnFire;
+    list = OnFire.snapshot();
   }
-  snapshot.Raise(*this);
+  for (auto& e : *list) e.fn(*this);
 }
 
 void EventStopwatch::Handler(std::function<void()> dispose) {
