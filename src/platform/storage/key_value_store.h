@@ -6,6 +6,7 @@
 // not saved are lost if the process dies. Main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
