@@ -184,11 +184,15 @@ TEST_F(FrameBasedTimerTest, DisposeStopsWithoutFireAndRescheduleResumes) {
 }
 
 TEST_F(FrameBasedTimerTest, DisposeFromTheLastTickKeepsFireFromRunning) {
-  int fires = 0, key = 0;
+  int fires = 0, ticks = 0, key = 0;
   auto sw = timer->CreateObservableStopwatch(TimeSpan::FromMilliseconds(20));
-  sw->SubscribeOnTick(&key, [&](TimeSpan ts) { if (ts <= TimeSpan::Zero()) sw->Dispose(); });
+  sw->SubscribeOnTick(&key, [&](TimeSpan ts) {
+    ++ticks;
+    if (ts < TimeSpan::Zero()) sw->Dispose();  // the second frame's -14 ms
+  });
   sw->SubscribeOnFire(&key, [&](IStopwachObservable&) { ++fires; });
   RunFrames(5);
+  EXPECT_EQ(ticks, 3);  // the one at subscription, then two frames
   EXPECT_EQ(fires, 0);
 }
 
