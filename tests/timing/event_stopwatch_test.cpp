@@ -16,7 +16,7 @@ TEST(EventStopwatchTest, UnsubscribeRemovesTheLatestAndARaiseKeepsItsList) {
   sw.SubscribeOnTick(&a, rec("a1:"));
   sw.SubscribeOnTick(&a, rec("a2:"));
   sw.SubscribeOnTick(&b, [&](TimeSpan ts) {
-    log.push_back("b:" + std::to_string(ts.Ticks()));
+    log.push_back(std::string("b:").append(std::to_string(ts.Ticks())));
     if (ts.Ticks() != 5) return;
     sw.UnsubscribeOnTick(&b);  // itself ...
     sw.UnsubscribeOnTick(&c);  // ... and one later in the list: both still run in this raise

@@ -27,6 +27,12 @@ struct Countdown {
   }
 };
 
+// "a33" for handler a seeing 33 ms.
+std::string Named(std::string name, TimeSpan ts) {
+  name += std::to_string(ts.Ticks() / TimeSpan::TicksPerMillisecond);
+  return name;
+}
+
 class FrameBasedTimerTest : public Testing::EngineTest {
  protected:
   FrameBasedTimer* timer = NewObject("timer")->AddComponent<FrameBasedTimer>();
@@ -132,8 +138,8 @@ TEST_F(FrameBasedTimerTest, StopwatchTicksEveryFrameFiresOnceThenIdles) {
   auto sw = timer->CreateObservableStopwatch(TimeSpan::FromMilliseconds(50));
   int a = 0, b = 0, late = 0;
   // Subscribing before the first tick gets zero at once.
-  sw->SubscribeOnTick(&a, [&](TimeSpan ts) { log.push_back("a" + std::to_string(ts.Ticks() / 10'000)); });
-  sw->SubscribeOnTick(&b, [&](TimeSpan ts) { log.push_back("b" + std::to_string(ts.Ticks() / 10'000)); });
+  sw->SubscribeOnTick(&a, [&](TimeSpan ts) { log.push_back(Named("a", ts)); });
+  sw->SubscribeOnTick(&b, [&](TimeSpan ts) { log.push_back(Named("b", ts)); });
   sw->SubscribeOnFire(&a, [&](IStopwachObservable& fired) {
     EXPECT_EQ(&fired, sw.get());
     log.push_back("fire");
@@ -145,7 +151,7 @@ TEST_F(FrameBasedTimerTest, StopwatchTicksEveryFrameFiresOnceThenIdles) {
 
   // After the fire: the last value at once, then nothing until a reschedule.
   log.clear();
-  sw->SubscribeOnTick(&late, [&](TimeSpan ts) { log.push_back("late" + std::to_string(ts.Ticks() / 10'000)); });
+  sw->SubscribeOnTick(&late, [&](TimeSpan ts) { log.push_back(Named("late", ts)); });
   RunFrames(5);
   EXPECT_EQ(log, (std::vector<std::string>{"late-1"}));
 }
