@@ -171,7 +171,8 @@ void Engine::StepRoutines() {
     if (frames_ <= s->waitFrame) continue;
     bool ready = true;
     switch (s->wait) {
-      case WaitKind::Seconds: ready = time_ + 1e-9 >= s->waitUntil; break;
+      // Float seconds widen to double with small errors; a microsecond of slack absorbs them.
+      case WaitKind::Seconds: ready = time_ + 1e-6 >= s->waitUntil; break;
       case WaitKind::Until: ready = !s->condition || s->condition(); break;
       default: break;
     }

@@ -8,6 +8,8 @@
 
 namespace QV {
 
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+
 Scene::~Scene() { DestroyAllImmediate(); }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {

@@ -19,7 +19,7 @@ void DontDestroyOnLoad(GameObject* go);
 
 class Scene {
  public:
-  Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+  Scene(int buildIndex, std::string name);
   ~Scene();
   int buildIndex() const { return buildIndex_; }
   const std::string& name() const { return name_; }

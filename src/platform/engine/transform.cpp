@@ -38,6 +38,8 @@ Affine WorldOf(const Transform& t) {
 }
 }  // namespace
 
+Transform::~Transform() = default;
+
 Vector3 Transform::position() const { return parent_ ? WorldOf(*parent_).Apply(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vector3 world) { localPosition_ = parent_ ? WorldOf(*parent_).Invert(world) : world; }

@@ -15,6 +15,7 @@ void DontDestroyOnLoad(GameObject* go);
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  ~Transform();
 
   GameObject* gameObject() const { return owner_; }
   Transform* parent() const { return parent_; }
