@@ -1,0 +1,131 @@
+#include "platform/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/log.h"
+#include "platform/engine/resources.h"
+
+namespace QV {
+
+namespace {
+
+constexpr int kRate = 44100;
+
+std::mutex g_mu;
+std::map<std::string, AudioClipRef, std::less<>> g_cache;  // by file, so a new root reloads
+
+uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Seconds of an Ogg Vorbis file from its headers: the granule position of the last page
+// counts samples per channel, the identification header gives the rate.
+std::optional<float> OggLength(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto find = [&](const char* tag, size_t len, size_t from) {
+    for (size_t i = from; i + len <= bytes.size(); ++i)
+      if (std::memcmp(&bytes[i], tag, len) == 0) return i;
+    return std::string::npos;
+  };
+  if (bytes.size() < 27) return std::nullopt;
+  size_t id = find("\x01vorbis", 7, 0);
+  if (id == std::string::npos || id + 16 > bytes.size()) return std::nullopt;
+  uint32_t rate = Le32(&bytes[id + 12]);
+  if (rate == 0) return std::nullopt;
+  for (size_t i = bytes.size() - 27;; --i) {
+    if (std::memcmp(&bytes[i], "OggS", 4) == 0) {
+      uint64_t granule = uint64_t(Le32(&bytes[i + 6])) | uint64_t(Le32(&bytes[i + 10])) << 32;
+      return float(double(granule) / rate);
+    }
+    if (i == 0) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<int16_t> AudioClip::ToMono44k(const uint8_t* data, size_t bytes, uint16_t format, int channels, int rate) {
+  // SDL_AudioCVT rather than an audio stream: the 2.26 stream drops part of the tail
+  // of a short buffer on flush.
+  std::vector<int16_t> out;
+  SDL_AudioCVT cvt;
+  int built = SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_S16SYS, 1, kRate);
+  if (built < 0) return out;
+  if (built == 0) {  // already mono int16 at 44.1 kHz
+    auto* p = reinterpret_cast<const int16_t*>(data);
+    out.assign(p, p + bytes / sizeof(int16_t));
+    return out;
+  }
+  std::vector<uint8_t> buf(bytes * size_t(cvt.len_mult));
+  std::memcpy(buf.data(), data, bytes);
+  cvt.buf = buf.data();
+  cvt.len = int(bytes);
+  if (SDL_ConvertAudio(&cvt) < 0) return out;
+  auto* p = reinterpret_cast<const int16_t*>(buf.data());
+  out.assign(p, p + size_t(cvt.len_cvt) / sizeof(int16_t));
+  return out;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
+  std::string file = Resources::Locate(path, {".wav", ".ogg"});
+  if (file.empty()) {
+    Debug::LogWarning(Format("AudioClip :: {0} :: missing", path));
+    return nullptr;
+  }
+  {
+    std::lock_guard lock(g_mu);
+    if (auto it = g_cache.find(file); it != g_cache.end()) return it->second;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::filesystem::path(file).stem().string();
+  clip->path = std::string(path);
+  clip->file = file;
+  clip->sampleRate = kRate;
+  bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+  if (!ogg) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
+      return nullptr;
+    }
+    clip->samples = ToMono44k(buf, len, spec.format, spec.channels, spec.freq);
+    SDL_FreeWAV(buf);
+    if (clip->samples.empty() && len > 0) {
+      Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
+      return nullptr;
+    }
+  } else if (AudioSystem::Current()) {
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (!c) {
+      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, Mix_GetError()));
+      return nullptr;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    clip->samples = ToMono44k(c->abuf, c->alen, format, channels, freq);
+    Mix_FreeChunk(c);
+  } else {
+    auto length = OggLength(file);
+    if (!length) {
+      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: not an Ogg Vorbis file", path));
+      return nullptr;
+    }
+    clip->length = *length;
+  }
+  if (!clip->samples.empty()) clip->length = float(double(clip->samples.size()) / kRate);
+  std::lock_guard lock(g_mu);
+  return g_cache.emplace(file, std::move(clip)).first->second;
+}
+
+}  // namespace QV

@@ -1,0 +1,203 @@
+#include "platform/audio/audio_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace QV {
+
+namespace {
+AudioSystem* g_current = nullptr;
+uint64_t g_serial = 0;
+constexpr int kMaxFactorSteps = 128 * 64;
+}  // namespace
+
+struct AudioSystem::Chunk {
+  AudioClipRef clip;            // keeps the key's pointer valid
+  std::vector<int16_t> scaled;  // owned here; the chunk points into it (empty for factor <= 1)
+  Mix_Chunk* chunk = nullptr;
+  ~Chunk() {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+AudioSystem::AudioSystem(Options options) {
+  assert(!g_current && "one AudioSystem at a time");
+  if (g_current) return;
+  serial_ = ++g_serial;
+  open_ = Open(options);
+  if (open_) g_current = this;
+}
+
+bool AudioSystem::Open(const Options& o) {
+  auto openMixer = [&] {
+    return Mix_OpenAudioDevice(o.frequency, AUDIO_S16SYS, o.outputChannels, 1024, nullptr, 0) == 0;
+  };
+  bool up = false;
+  if (!o.dummyDriver && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    subsystem_ = true;
+    up = openMixer();
+    if (!up) {
+      Debug::LogWarning(Format("Audio :: {0} :: cannot open ({1}); using the dummy driver",
+                               SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no driver", Mix_GetError()));
+      SDL_AudioQuit();
+      up = SDL_AudioInit("dummy") == 0 && openMixer();
+    }
+  }
+  if (!up && !subsystem_) {
+    // No driver would even initialise: ask for the dummy one before SDL picks.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    up = subsystem_ && openMixer();
+  }
+  if (!up) {
+    Debug::LogError(Format("Audio :: cannot open any audio device :: {0}", Mix_GetError()));
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  frequency_ = freq;
+  outputChannels_ = channels;
+  driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+  maxChannels_ = std::max(o.maxChannels, o.mixChannels);
+  tokens_.assign(size_t(Mix_AllocateChannels(std::max(1, o.mixChannels))), 0);
+  Debug::Log(Format("Audio :: open :: {0} :: {1} Hz :: {2} channels out :: {3} mixer channels", driver_, freq,
+                    channels, tokens_.size()));
+  return true;
+}
+
+AudioSystem::~AudioSystem() {
+  if (g_current == this) g_current = nullptr;
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  chunks_.clear();
+  base_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioSystem* AudioSystem::Current() { return g_current; }
+
+std::vector<int16_t> AudioSystem::ScaleSamples(std::span<const int16_t> samples, float gain) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    float v = std::round(float(samples[i]) * gain);
+    out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+  }
+  return out;
+}
+
+int AudioSystem::FactorSteps(float factor) {
+  if (!(factor > 0)) return 0;
+  return int(std::lround(std::min(factor * 128.0f, float(kMaxFactorSteps))));
+}
+
+const std::vector<int16_t>* AudioSystem::BaseSamples(const AudioClipRef& clip) {
+  if (auto it = base_.find(clip.get()); it != base_.end()) return &it->second.second;
+  std::vector<int16_t> out;
+  if (!clip->samples.empty()) {
+    // Clips are mono at 44.1 kHz; the device was asked for that rate without changes.
+    out.resize(clip->samples.size() * size_t(outputChannels_));
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+      for (int c = 0; c < outputChannels_; ++c) out[i * size_t(outputChannels_) + size_t(c)] = clip->samples[i];
+  } else if (!clip->file.empty()) {
+    // An OGG clip loaded before the device was open: the mixer decodes it now.
+    if (Mix_Chunk* c = Mix_LoadWAV(clip->file.c_str())) {
+      auto* s = reinterpret_cast<const int16_t*>(c->abuf);
+      out.assign(s, s + c->alen / sizeof(int16_t));
+      Mix_FreeChunk(c);
+    } else {
+      Debug::LogError(Format("Audio :: {0} :: cannot decode :: {1}", clip->path, Mix_GetError()));
+    }
+  }
+  if (out.empty()) return nullptr;
+  return &base_.emplace(clip.get(), std::make_pair(clip, std::move(out))).first->second.second;
+}
+
+Mix_Chunk* AudioSystem::ChunkFor(const AudioClipRef& clip, float factor) {
+  if (!open_ || !clip) return nullptr;
+  // Up to 1 the plain samples play at a lower channel volume; above, scaled samples.
+  int steps = std::max(128, FactorSteps(factor));
+  auto key = std::make_pair(clip.get(), steps);
+  if (auto it = chunks_.find(key); it != chunks_.end()) return it->second->chunk;
+  const std::vector<int16_t>* base = BaseSamples(clip);
+  if (!base) return nullptr;
+  auto entry = std::make_unique<Chunk>();
+  entry->clip = clip;
+  const std::vector<int16_t>* data = base;
+  if (steps > 128) {
+    entry->scaled = ScaleSamples(*base, float(steps) / 128.0f);
+    data = &entry->scaled;
+  }
+  entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data->data())),
+                                   Uint32(data->size() * sizeof(int16_t)));
+  if (!entry->chunk) {
+    Debug::LogError(Format("Audio :: {0} :: cannot make a chunk :: {1}", clip->path, Mix_GetError()));
+    return nullptr;
+  }
+  return chunks_.emplace(key, std::move(entry)).first->second->chunk;
+}
+
+int AudioSystem::FreeChannel() {
+  // Only the main thread starts sounds, so a channel found idle here stays idle until
+  // we start it (the audio thread only ends them).
+  for (size_t i = 0; i < tokens_.size(); ++i)
+    if (!Mix_Playing(int(i))) return int(i);
+  if (int(tokens_.size()) >= maxChannels_) return -1;
+  int before = int(tokens_.size());
+  int now = Mix_AllocateChannels(std::min(maxChannels_, before * 2));
+  tokens_.resize(size_t(now), 0);
+  return now > before ? before : -1;
+}
+
+AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop, bool muted) {
+  AudioVoice v;
+  v.system = serial_;
+  v.loop = loop;
+  int steps = FactorSteps(factor);
+  v.volume = std::min(128, steps);
+  Mix_Chunk* chunk = ChunkFor(clip, factor);
+  if (!chunk) return v;
+  int ch = FreeChannel();
+  if (ch < 0) {
+    Debug::LogWarning(Format("Audio :: {0} :: every mixer channel is busy; not played", clip->path));
+    return v;
+  }
+  // Volume first, so the first mixed buffer is already at the right level.
+  Mix_Volume(ch, muted ? 0 : v.volume);
+  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) {
+    Debug::LogError(Format("Audio :: {0} :: cannot play :: {1}", clip->path, Mix_GetError()));
+    return v;
+  }
+  v.channel = ch;
+  v.token = ++tokens_[size_t(ch)];
+  return v;
+}
+
+bool AudioSystem::Live(const AudioVoice& v) const {
+  return open_ && v.system == serial_ && v.channel >= 0 && v.channel < int(tokens_.size()) &&
+         tokens_[size_t(v.channel)] == v.token;
+}
+
+bool AudioSystem::IsPlaying(const AudioVoice& v) const { return Live(v) && Mix_Playing(v.channel) != 0; }
+
+void AudioSystem::Halt(const AudioVoice& v) {
+  if (Live(v)) Mix_HaltChannel(v.channel);
+}
+
+void AudioSystem::SetVolume(const AudioVoice& v, int volume) {
+  if (Live(v)) Mix_Volume(v.channel, std::clamp(volume, 0, 128));
+}
+
+}  // namespace QV

@@ -1,0 +1,94 @@
+#pragma once
+// The audio output: SDL audio and SDL_mixer opened at 44.1 kHz, 16-bit. One exists at a
+// time, made by the launcher and kept until after the engine is gone. When the system
+// driver cannot open, it falls back to SDL's dummy driver, which mixes in real time on
+// the audio thread, so headless runs take the same paths as a window.
+//
+// Without an open AudioSystem (unit tests of other modules) audio sources track their
+// state by game time and play nothing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+struct Mix_Chunk;
+
+namespace QV {
+
+// One started sound on a mixer channel, as the source that started it remembers it.
+// Stale once the channel plays something else or the system that started it closes.
+struct AudioVoice {
+  int channel = -1;       // -1: not on the mixer (no system, or it could not start)
+  uint32_t token = 0;     // which play of that channel
+  uint64_t system = 0;    // serial of the AudioSystem it started on
+  int volume = 128;       // mixer channel volume 0..128 when not muted
+  double end = 0;         // game time it ends, for voices not on the mixer
+  bool loop = false;
+};
+
+class AudioSystem {
+ public:
+  struct Options {
+    int frequency = 44100;
+    int outputChannels = 2;  // 1 mono, 2 stereo
+    int mixChannels = 32;    // grows (up to maxChannels) when every channel is busy
+    int maxChannels = 256;
+    bool dummyDriver = false;  // skip the system driver
+  };
+  AudioSystem() : AudioSystem(Options{}) {}
+  explicit AudioSystem(Options options);
+  ~AudioSystem();  // halts every channel, frees the chunks, closes the device
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // The open system, or null.
+  static AudioSystem* Current();
+  bool isOpen() const { return open_; }
+  // "dummy", "alsa", "pulseaudio", ...; empty when closed.
+  const std::string& driver() const { return driver_; }
+  int frequency() const { return frequency_; }
+  int outputChannels() const { return outputChannels_; }
+  int channelCount() const { return int(tokens_.size()); }
+
+  // Starts clip at factor (volume x gain; above 1 plays scaled samples). A voice with
+  // channel -1 when it could not start (logged).
+  AudioVoice Start(const AudioClipRef& clip, float factor, bool loop, bool muted);
+  bool IsPlaying(const AudioVoice& v) const;
+  void Halt(const AudioVoice& v);
+  // Mixer volume 0..128 of a live voice (mute sets 0, unmute v.volume).
+  void SetVolume(const AudioVoice& v, int volume);
+
+  // The chunk played for clip at factor: the clip's samples in the output format, scaled
+  // by factor when it is above 1. Cached per (clip, factor in 1/128 steps) for the life of
+  // the system. Null when the clip has no samples. Do not free it.
+  Mix_Chunk* ChunkFor(const AudioClipRef& clip, float factor);
+
+  // samples x gain, rounded and clipped to the int16 range.
+  static std::vector<int16_t> ScaleSamples(std::span<const int16_t> samples, float gain);
+  // A factor (volume x gain) as 1/128 steps; at most 128 x 64.
+  static int FactorSteps(float factor);
+
+ private:
+  bool Open(const Options& o);
+  int FreeChannel();
+  bool Live(const AudioVoice& v) const;
+  // The clip's samples in the output format (mono samples copied to each channel).
+  const std::vector<int16_t>* BaseSamples(const AudioClipRef& clip);
+
+  struct Chunk;
+  bool open_ = false;
+  bool subsystem_ = false;
+  std::string driver_;
+  int frequency_ = 0, outputChannels_ = 0, maxChannels_ = 0;
+  uint64_t serial_ = 0;
+  std::vector<uint32_t> tokens_;  // per mixer channel, bumped at each start
+  std::map<const AudioClip*, std::pair<AudioClipRef, std::vector<int16_t>>> base_;
+  std::map<std::pair<const AudioClip*, int>, std::unique_ptr<Chunk>> chunks_;
+};
+
+}  // namespace QV

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+
+#include "audio_test_support.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/resources.h"
+#include "support/fixture.h"
+
+namespace QV {
+namespace {
+
+TEST(AudioSamples, ScaledByGainRoundedAndClippedToInt16) {
+  const std::vector<int16_t> in = {0, 100, -100, 6553, 6554, -6554, 32767, -32768, 3};
+  struct Case { float gain; std::vector<int16_t> want; };
+  const Case cases[] = {
+      {5, {0, 500, -500, 32765, 32767, -32768, 32767, -32768, 15}},
+      {1, in},
+      {0.5f, {0, 50, -50, 3277, 3277, -3277, 16384, -16384, 2}},
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (auto& c : cases) EXPECT_EQ(AudioSystem::ScaleSamples(in, c.gain), c.want) << "gain " << c.gain;
+}
+
+TEST(AudioSamples, FactorSteps) {
+  EXPECT_EQ(AudioSystem::FactorSteps(1), 128);
+  EXPECT_EQ(AudioSystem::FactorSteps(5), 640);
+  EXPECT_EQ(AudioSystem::FactorSteps(0.3f), 38);
+  EXPECT_EQ(AudioSystem::FactorSteps(0), 0);
+  EXPECT_EQ(AudioSystem::FactorSteps(-2), 0);
+  EXPECT_EQ(AudioSystem::FactorSteps(1e9f), 128 * 64) << "capped";
+}
+
+// A clip of a few known samples, as if loaded.
+AudioClipRef Clip(std::vector<int16_t> samples) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = c->path = "test";
+  c->length = float(samples.size()) / 44100.0f;
+  c->samples = std::move(samples);
+  return c;
+}
+
+std::vector<int16_t> ChunkSamples(const Mix_Chunk* c) {
+  auto* p = reinterpret_cast<const int16_t*>(c->abuf);
+  return {p, p + c->alen / 2};
+}
+
+TEST(AudioSystemTest, OneShotChunksAreTheClipScaledByItsGain) {
+  AudioSystem sys;
+  ASSERT_TRUE(sys.isOpen());
+  ASSERT_EQ(AudioSystem::Current(), &sys);
+  EXPECT_EQ(sys.frequency(), 44100);
+  auto clip = Clip({1000, -2000, 7000, -7000, 32767});
+  Mix_Chunk* one = sys.ChunkFor(clip, 1);
+  Mix_Chunk* five = sys.ChunkFor(clip, 5);
+  ASSERT_TRUE(one && five);
+  EXPECT_EQ(sys.ChunkFor(clip, 5), five) << "cached, not rebuilt per shot";
+  EXPECT_EQ(sys.ChunkFor(clip, 0.4f), one) << "quieter than recorded plays the plain samples at a lower volume";
+
+  std::vector<int16_t> a = ChunkSamples(one), b = ChunkSamples(five);
+  const size_t ch = size_t(sys.outputChannels());
+  ASSERT_EQ(a.size(), clip->samples.size() * ch);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i], clip->samples[i / ch]) << "each output channel carries the mono sample";
+    if (std::abs(a[i] * 5) <= 32767) EXPECT_EQ(b[i], a[i] * 5) << i;
+    else EXPECT_EQ(b[i], a[i] > 0 ? 32767 : -32768) << "clipped, not wrapped: " << i;
+  }
+}
+
+TEST(AudioSystemTest, FallsBackToTheDummyDriver) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  {
+    AudioSystem sys;
+    EXPECT_TRUE(sys.isOpen());
+    EXPECT_EQ(sys.driver(), "dummy");
+  }
+  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(AudioSystem::Current(), nullptr);
+  AudioSystem::Options o;
+  o.dummyDriver = true;
+  o.outputChannels = 1;
+  AudioSystem mono(o);
+  EXPECT_EQ(mono.driver(), "dummy");
+  EXPECT_EQ(mono.outputChannels(), 1);
+}
+
+}  // namespace
+}  // namespace QV
