@@ -13,7 +13,10 @@ class LineRenderer : public Component {
   // Grows with copies of the last point (or zero), or drops points from the end.
   void SetPositionCount(int n);
   void SetPosition(int i, Vector3 p);  // out-of-range indices are ignored
-  Vector3 GetPosition(int i) const;
+  Vector3 GetPosition(int i) const;  // zero for out-of-range indices
+  const std::vector<Vector3>& positions() const { return points_; }
+  // Points are world positions; when false they are local to the object's transform.
+  bool useWorldSpace = true;
   float width = 0.1f;
   Color color = Color::white();
   int sortingLayer = 0;

@@ -10,7 +10,7 @@
 namespace QV {
 
 struct Sprite {
-  std::string name;       // file stem: "pepperoni" for "sprites/ingredients/pepperoni/Whole"? see resources/README.md
+  std::string name;       // file stem: "pepperoni" for "sprites/ingredients/pepperoni"
   std::string path;       // resource path it was loaded from
   std::string file;       // file on disk
   bool vector = false;    // SVG

@@ -1,0 +1,663 @@
+#include "platform/render/render_system.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/rich_text.h"
+#include "platform/render/screen_layer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/render/text_rasterizer.h"
+
+namespace QV {
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+// DejaVu Sans: ascent plus descent per em, to turn a line height into a font size.
+constexpr float kLineHeightPerEm = 1.164f;
+const Color kDefaultBackground{0.12f, 0.1f, 0.1f, 1};
+// Frames a new size must hold before it gets a texture of its own.
+constexpr int64_t kStableFrames = 3;
+constexpr size_t kSpriteBudget = size_t(256) << 20;
+
+Uint8 Channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+// Quarter-octave steps from 16 px: at most 19% of scaling between a step and the size.
+int SvgStep(float px) {
+  if (!(px > 16)) return 16;
+  float k = std::ceil(4 * std::log2(px / 16) - 1e-4f);
+  return std::min(4096, int(std::lround(16 * std::exp2(k / 4))));
+}
+
+int TextStep(float px) {
+  if (px <= 12) return std::max(1, int(std::lround(px)));
+  float k = std::round(8 * std::log2(px / 12));
+  return int(std::lround(12 * std::exp2(k / 8)));
+}
+
+Vector2 RotateScreen(Vector2 v, float deg) {
+  // Counter-clockwise on screen, with y pointing down.
+  float r = deg * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+  return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
+}  // namespace
+
+// ---- PixelImage ----
+
+Color PixelImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool PixelImage::SavePng(const std::string& file) const {
+  if (width <= 0 || height <= 0) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+std::optional<PixelImage> PixelImage::LoadPng(const std::string& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return std::nullopt;
+  PixelImage img;
+  img.width = s->w;
+  img.height = s->h;
+  img.rgba.resize(size_t(s->w) * size_t(s->h) * 4);
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), size_t(s->w) * 4,
+                img.rgba.data() + size_t(y) * size_t(s->w) * 4);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+// ---- Caches ----
+
+struct RenderSystem::Caches {
+  struct Tex {
+    SDL_Texture* tex = nullptr;  // null: could not be made; not retried
+    int w = 0, h = 0;
+    int64_t used = 0;
+    size_t bytes = 0;
+    bool exact = false;
+  };
+  struct Seen { int64_t last = -10; int64_t run = 0; };
+
+  explicit Caches(std::string fontDir) : text(std::move(fontDir)) {}
+  ~Caches() { Clear(); }
+  void Clear() {
+    for (auto* m : {&sprites, &texts})
+      for (auto& [k, t] : *m)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    sprites.clear();
+    texts.clear();
+    spriteFiles.clear();
+    textContents.clear();
+    seen.clear();
+    spriteBytes = 0;
+  }
+  // Counts consecutive drawn frames in which a key was asked for.
+  int64_t Run(const std::string& key, int64_t frame) {
+    Seen& s = seen[key];
+    if (s.last == frame) return s.run;
+    s.run = s.last == frame - 1 ? s.run + 1 : 1;
+    s.last = frame;
+    return s.run;
+  }
+
+  std::unordered_map<std::string, Tex> sprites, texts;
+  std::unordered_set<std::string> spriteFiles, textContents;  // with any texture so far
+  std::unordered_map<std::string, Seen> seen;
+  std::unordered_set<std::string> failed;  // logged once
+  size_t spriteBytes = 0;
+  TextRasterizer text;
+
+  struct Item {
+    int layer, order;
+    float z;
+    int seq;
+    Component* c;
+    int kind;  // 0 sprite, 1 text, 2 line
+  };
+  std::vector<Item> items;
+  std::vector<SDL_Vertex> verts;
+};
+
+// ---- RenderSystem ----
+
+RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(engine), settings_(std::move(settings)) {
+  assert(!g_current && "one RenderSystem at a time");
+  g_current = this;
+  if (settings_.headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = Format("cannot start SDL video: {0}", SDL_GetError());
+    Debug::LogError("Render :: " + error_);
+    return;
+  }
+  videoInit_ = true;
+  Uint32 flags = settings_.resizable ? SDL_WINDOW_RESIZABLE : 0;
+  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, settings_.width), std::max(1, settings_.height), flags);
+  if (!window_) {
+    error_ = Format("cannot open a window: {0}", SDL_GetError());
+    Debug::LogError("Render :: " + error_);
+    return;
+  }
+  if (!settings_.headless && !settings_.software)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = Format("cannot create a renderer: {0}", SDL_GetError());
+    Debug::LogError("Render :: " + error_);
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?",
+                    outputWidth(), outputHeight()));
+  caches_ = std::make_unique<Caches>(settings_.fontDir);
+  engine_.SetService<RenderSystem>(this);
+  engine_.SetStage(FrameStage::Render, [this](double) {
+    if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
+  });
+}
+
+RenderSystem::~RenderSystem() {
+  if (engine_.GetService<RenderSystem>() == this) {
+    engine_.SetService<RenderSystem>(nullptr);
+    engine_.SetStage(FrameStage::Render, nullptr);
+  }
+  caches_.reset();  // textures before their renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+int RenderSystem::outputWidth() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int RenderSystem::outputHeight() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+RenderSystem::Viewport RenderSystem::viewport() const {
+  int ow = 0, oh = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  else ow = settings_.width, oh = settings_.height;
+  Viewport v;
+  if (ow <= 0 || oh <= 0) return v;
+  // Widest 9:16 area that fits; bars on the two long sides.
+  if (ow * 16 > oh * 9) {
+    v.h = oh;
+    v.w = std::max(1, int(std::lround(oh * 9.0 / 16.0)));
+  } else {
+    v.w = ow;
+    v.h = std::max(1, int(std::lround(ow * 16.0 / 9.0)));
+  }
+  v.x = (ow - v.w) / 2;
+  v.y = (oh - v.h) / 2;
+  return v;
+}
+
+float RenderSystem::canvasScale() const { return float(viewport().h) / kCanvasHeight; }
+
+Vector2 RenderSystem::CanvasToPixel(Vector2 c) const {
+  Viewport v = viewport();
+  float s = float(v.h) / kCanvasHeight;
+  return {float(v.x) + c.x * s, float(v.y) + (kCanvasHeight - c.y) * s};
+}
+
+Vector2 RenderSystem::WindowToScreenPoint(Vector2 w) const {
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  int ow = outputWidth(), oh = outputHeight();
+  Vector2 px = w;
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) px = {w.x * float(ow) / float(ww), w.y * float(oh) / float(wh)};
+  Viewport v = viewport();
+  if (v.w <= 0 || v.h <= 0) return {};
+  return {(px.x - float(v.x)) / float(v.w) * kCanvasWidth, (px.y - float(v.y)) / float(v.h) * kCanvasHeight};
+}
+
+Vector2 RenderSystem::ScreenPointToWindow(Vector2 s) const {
+  Viewport v = viewport();
+  Vector2 px{float(v.x) + s.x / kCanvasWidth * float(v.w), float(v.y) + s.y / kCanvasHeight * float(v.h)};
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  int ow = outputWidth(), oh = outputHeight();
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) px = {px.x * float(ww) / float(ow), px.y * float(wh) / float(oh)};
+  return px;
+}
+
+void RenderSystem::RequestScreenshot(std::string file) { screenshots_.push_back(std::move(file)); }
+
+void RenderSystem::ClearCaches() {
+  if (caches_) caches_->Clear();
+}
+
+void RenderSystem::Render() {
+  if (!ok()) {
+    screenshots_.clear();
+    return;
+  }
+  DrawFrame();
+  if (!screenshots_.empty()) {
+    auto img = ReadPixels();
+    for (auto& file : screenshots_) {
+      if (img && img->SavePng(file)) Debug::Log(Format("Screenshot :: {0} :: frame {1}", file, engine_.frameCount()));
+      else Debug::LogError(Format("Screenshot :: {0} :: cannot write :: {1}", file, SDL_GetError()));
+    }
+    screenshots_.clear();
+  }
+  Present();
+}
+
+void RenderSystem::DrawFrame() {
+  if (!ok()) return;
+  ++stats_.framesDrawn;
+  stats_.sprites = stats_.texts = stats_.lines = stats_.layers = 0;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Viewport v = viewport();
+  SDL_Rect clip{v.x, v.y, v.w, v.h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  Camera* cam = Camera::main();
+  SDL_Color bg = ToSdl(cam ? cam->backgroundColor : kDefaultBackground);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(renderer_, &clip);
+
+  DrawWorld();
+  DrawScreenLayers();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  overlay_.Raise();
+
+  // Forget size histories and idle text blocks now and then.
+  if (stats_.framesDrawn % 120 == 0) {
+    int64_t now = stats_.framesDrawn;
+    std::erase_if(caches_->seen, [&](auto& kv) { return kv.second.last < now - 2; });
+    std::erase_if(caches_->texts, [&](auto& kv) {
+      if (kv.second.used >= now - 240) return false;
+      if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+      return true;
+    });
+  }
+}
+
+std::optional<PixelImage> RenderSystem::ReadPixels() const {
+  if (!ok()) return std::nullopt;
+  PixelImage img;
+  SDL_GetRendererOutputSize(renderer_, &img.width, &img.height);
+  if (img.width <= 0 || img.height <= 0) return std::nullopt;
+  img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0)
+    return std::nullopt;
+  return img;
+}
+
+void RenderSystem::Present() {
+  if (ok()) SDL_RenderPresent(renderer_);
+}
+
+// ---- world ----
+
+namespace {
+
+void CollectDrawables(GameObject* go, std::vector<RenderSystem::Caches::Item>& out, int& seq) {
+  if (!go->activeSelf()) return;
+  for (auto& up : go->components()) {
+    Component* c = up.get();
+    if (!c->enabled() || !c->alive()) continue;
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+      if (s->sprite()) out.push_back({s->sortingLayer, s->sortingOrder, go->transform().position().z, seq++, c, 0});
+    } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
+      if (!t->text().empty()) out.push_back({t->sortingLayer, t->sortingOrder, go->transform().position().z, seq++, c, 1});
+    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
+      if (l->positionCount() >= 2) out.push_back({l->sortingLayer, l->sortingOrder, go->transform().position().z, seq++, c, 2});
+    }
+  }
+  const Transform& t = go->transform();
+  for (int i = 0; i < t.childCount(); ++i) CollectDrawables(t.GetChild(i)->gameObject(), out, seq);
+}
+
+}  // namespace
+
+void RenderSystem::DrawWorld() {
+  auto& items = caches_->items;
+  items.clear();
+  int seq = 0;
+  for (Scene* s : {&engine_.persistentScene(), &engine_.activeScene()})
+    for (int i = 0; i < s->rootCount(); ++i) CollectDrawables(s->GetRoot(i), items, seq);
+  std::sort(items.begin(), items.end(), [](const Caches::Item& a, const Caches::Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.seq < b.seq;
+  });
+
+  Camera* cam = Camera::main();
+  Vector2 center = cam ? cam->transform().position().xy() + cam->shakeOffset() : Vector2{};
+  float size = cam ? cam->orthographicSize : 5.0f;
+  if (size <= 0) return;
+  Viewport v = viewport();
+  float ppw = float(v.h) / (2 * size);
+  auto toPx = [&](Vector3 p) {
+    return Vector2{float(v.x) + float(v.w) * 0.5f + (p.x - center.x) * ppw,
+                   float(v.y) + float(v.h) * 0.5f - (p.y - center.y) * ppw};
+  };
+
+  for (auto& it : items) {
+    const Transform& t = it.c->transform();
+    if (it.kind == 0) {
+      auto* r = static_cast<SpriteRenderer*>(it.c);
+      const Sprite& sp = *r->sprite();
+      Vector2 sz = sp.size();
+      Vector3 mid = t.TransformPoint({(0.5f - sp.pivot.x) * sz.x, (0.5f - sp.pivot.y) * sz.y, 0});
+      Vector3 ls = t.lossyScale();
+      DrawSprite(sp, toPx(mid), {sz.x * std::fabs(ls.x) * ppw, sz.y * std::fabs(ls.y) * ppw}, t.rotationZ(), r->color(), {},
+                 ls.x < 0, ls.y < 0);
+      ++stats_.sprites;
+    } else if (it.kind == 1) {
+      auto* m = static_cast<TextMesh*>(it.c);
+      TextStyle st;
+      st.size = m->characterSize / kLineHeightPerEm;
+      st.bold = m->bold;
+      st.color = m->color();
+      st.align = TextAlign::Center;
+      DrawText(m->text(), st, ppw * std::fabs(t.lossyScale().y), toPx(t.position()), {}, {0.5f, 0.5f}, t.rotationZ(),
+               m->color().a);
+      ++stats_.texts;
+    } else {
+      auto* l = static_cast<LineRenderer*>(it.c);
+      const auto& pts = l->positions();
+      std::vector<Vector2> px;
+      px.reserve(pts.size());
+      for (auto& p : pts) px.push_back(toPx(l->useWorldSpace ? p : t.TransformPoint(p)));
+      float hw = std::max(0.5f, l->width * ppw * 0.5f);
+      std::vector<RenderVertex> tri;
+      auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+        for (Vector2 p : {a, b, c, a, c, d}) tri.push_back({p, l->color, {}});
+      };
+      for (size_t i = 0; i + 1 < px.size(); ++i) {
+        Vector2 d = px[i + 1] - px[i];
+        float len = d.Length();
+        if (len < 1e-3f) continue;
+        Vector2 n{-d.y / len * hw, d.x / len * hw};
+        quad(px[i] + n, px[i + 1] + n, px[i + 1] - n, px[i] - n);
+      }
+      // Round joints, so that bends have no notches.
+      for (size_t i = 1; i + 1 < px.size(); ++i)
+        for (int k = 0; k < 8; ++k) {
+          float a0 = float(k) * Mathf::PI / 4, a1 = float(k + 1) * Mathf::PI / 4;
+          tri.push_back({px[i], l->color, {}});
+          tri.push_back({px[i] + Vector2{std::cos(a0), std::sin(a0)} * hw, l->color, {}});
+          tri.push_back({px[i] + Vector2{std::cos(a1), std::sin(a1)} * hw, l->color, {}});
+        }
+      DrawTriangles(nullptr, {}, tri);
+      ++stats_.lines;
+    }
+  }
+}
+
+void RenderSystem::DrawScreenLayers() {
+  for (ScreenLayer* layer : ScreenLayer::Ordered()) {
+    if (!layer->isActiveAndEnabled()) continue;
+    layer->DrawScreen(*this);
+    ++stats_.layers;
+  }
+}
+
+// ---- primitives ----
+
+namespace {
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+}  // namespace
+
+// The texture for drawing a sprite whose whole image is fullW x fullH pixels.
+static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
+                                                const Sprite& s, float fullW, float fullH) {
+  auto make = [&](const std::string& key, int w, int h, bool exact) -> RenderSystem::Caches::Tex* {
+    SDL_Surface* surf = nullptr;
+    if (s.vector) {
+      if (SDL_RWops* rw = SDL_RWFromFile(s.file.c_str(), "rb")) {
+        surf = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+      }
+      ++stats.svgRasterised;
+    } else {
+      surf = IMG_Load(s.file.c_str());
+    }
+    RenderSystem::Caches::Tex t;
+    t.used = stats.framesDrawn;
+    t.exact = exact;
+    if (surf) {
+      t.tex = MakeTexture(r, surf);
+      t.w = surf->w;
+      t.h = surf->h;
+      t.bytes = size_t(surf->w) * size_t(surf->h) * 4;
+      SDL_FreeSurface(surf);
+    }
+    if (!t.tex && c.failed.insert(s.file).second)
+      Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", s.path, SDL_GetError()));
+    c.spriteBytes += t.bytes;
+    c.spriteFiles.insert(s.file);
+    auto& slot = c.sprites[key];
+    slot = t;
+    // Over budget: drop the textures unused for longest (not this frame's).
+    if (c.spriteBytes > kSpriteBudget) {
+      std::vector<std::pair<int64_t, std::string>> byAge;
+      for (auto& [k, e] : c.sprites)
+        if (e.used < stats.framesDrawn) byAge.push_back({e.used, k});
+      std::sort(byAge.begin(), byAge.end());
+      for (auto& [used, k] : byAge) {
+        if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
+        auto it = c.sprites.find(k);
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        c.spriteBytes -= it->second.bytes;
+        c.sprites.erase(it);
+      }
+      return &c.sprites[key];
+    }
+    return &slot;
+  };
+
+  if (!s.vector) {
+    auto it = c.sprites.find(s.file);
+    if (it != c.sprites.end()) {
+      it->second.used = stats.framesDrawn;
+      return &it->second;
+    }
+    return make(s.file, 0, 0, false);
+  }
+  int ew = std::clamp(int(std::lround(fullW)), 1, 4096), eh = std::clamp(int(std::lround(fullH)), 1, 4096);
+  std::string exactKey = s.file + '#' + std::to_string(ew) + 'x' + std::to_string(eh);
+  if (auto it = c.sprites.find(exactKey); it != c.sprites.end()) {
+    it->second.used = stats.framesDrawn;
+    return &it->second;
+  }
+  bool cold = !c.spriteFiles.count(s.file);
+  if (c.Run(exactKey, stats.framesDrawn) >= kStableFrames || cold) return make(exactKey, ew, eh, true);
+  int step = SvgStep(std::max(fullW, fullH));
+  float k = float(step) / float(std::max(s.widthPx, s.heightPx));
+  std::string stepKey = s.file + "#s" + std::to_string(step);
+  if (auto it = c.sprites.find(stepKey); it != c.sprites.end()) {
+    it->second.used = stats.framesDrawn;
+    return &it->second;
+  }
+  return make(stepKey, std::max(1, int(std::lround(float(s.widthPx) * k))), std::max(1, int(std::lround(float(s.heightPx) * k))),
+              false);
+}
+
+void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
+                              bool flipX, bool flipY) {
+  if (!ok() || color.a <= 0.002f || size.x < 0.5f || size.y < 0.5f) return;
+  float spanU = uv.u1 - uv.u0, spanV = uv.v1 - uv.v0;
+  if (spanU <= 0 || spanV <= 0) return;
+  // Skip what lies wholly outside the output.
+  float radius = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
+  if (center.x + radius < 0 || center.y + radius < 0 || center.x - radius > float(outputWidth()) ||
+      center.y - radius > float(outputHeight()))
+    return;
+  auto* t = SpriteTexture(*caches_, renderer_, stats_, sprite, size.x / spanU, size.y / spanV);
+  if (!t || !t->tex) return;
+  int sx0 = int(std::lround(uv.u0 * float(t->w))), sx1 = int(std::lround(uv.u1 * float(t->w)));
+  int sy0 = int(std::lround(uv.v0 * float(t->h))), sy1 = int(std::lround(uv.v1 * float(t->h)));
+  if (sx1 <= sx0 || sy1 <= sy0) return;
+  SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  // An exact texture is drawn 1:1 on whole pixels: the software renderer's plain blit.
+  Vector2 drawn = t->exact ? Vector2{float(src.w), float(src.h)} : size;
+  SDL_FRect dst{center.x - drawn.x / 2, center.y - drawn.y / 2, drawn.x, drawn.y};
+  if (t->exact) {
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
+  SDL_Color c = ToSdl(color);
+  SDL_SetTextureColorMod(t->tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t->tex, c.a);
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  if (std::fabs(angleDeg) < 1e-3f && flip == 0) SDL_RenderCopyF(renderer_, t->tex, &src, &dst);
+  else SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, -angleDeg, nullptr, SDL_RendererFlip(flip));
+}
+
+void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {
+  if (!ok() || color.a <= 0.002f || size.x <= 0 || size.y <= 0) return;
+  if (std::fabs(angleDeg) < 1e-3f) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect r{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  Vector2 hx = RotateScreen({size.x / 2, 0}, angleDeg), hy = RotateScreen({0, size.y / 2}, angleDeg);
+  Vector2 a = center - hx - hy, b = center + hx - hy, c = center + hx + hy, d = center - hx + hy;
+  DrawTriangles(nullptr, {}, {{a, color, {}}, {b, color, {}}, {c, color, {}}, {a, color, {}}, {c, color, {}}, {d, color, {}}});
+}
+
+void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const std::vector<RenderVertex>& vertices) {
+  if (!ok() || vertices.size() < 3) return;
+  SDL_Texture* tex = nullptr;
+  if (sprite) {
+    auto* t = SpriteTexture(*caches_, renderer_, stats_, *sprite, spriteSize.x, spriteSize.y);
+    if (!t || !t->tex) return;
+    tex = t->tex;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  auto& v = caches_->verts;
+  v.clear();
+  for (auto& p : vertices) v.push_back({{p.position.x, p.position.y}, ToSdl(p.color), {p.uv.x, p.uv.y}});
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, tex, v.data(), int(v.size() / 3 * 3), nullptr, 0);
+}
+
+namespace {
+std::string TextKey(std::string_view text, const TextStyle& s, int wrapPx) {
+  SDL_Color c = ToSdl(s.color);
+  std::string key(text);
+  key += '\x1f';
+  key += std::to_string(int(s.bold) | int(s.italic) << 1 | int(s.rich) << 2 | int(s.align) << 3);
+  key += ':' + std::to_string(wrapPx) + ':' + std::to_string(int(std::lround(s.lineSpacing * 100)));
+  key += ':' + std::to_string((c.r << 16) | (c.g << 8) | c.b);
+  return key;
+}
+}  // namespace
+
+Vector2 RenderSystem::MeasureText(std::string_view text, const TextStyle& style, float pxPerUnit) {
+  if (!caches_ || text.empty() || style.size <= 0) return {};
+  auto runs = style.rich ? ParseRichText(text, style.bold, style.italic) : PlainText(text, style.bold, style.italic);
+  return caches_->text.Measure(runs, style, pxPerUnit);
+}
+
+void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float pxPerUnit, Vector2 boxCenter,
+                            Vector2 boxSize, Vector2 anchor, float angleDeg, float alpha) {
+  if (!ok() || text.empty() || style.size <= 0 || alpha <= 0.002f) return;
+  float basePx = style.size * pxPerUnit;
+  if (basePx < 1) return;
+  // The exact size once it has held for a few frames (or the text is new), else a step.
+  int exactPx = std::max(1, int(std::lround(basePx)));
+  std::string content = TextKey(text, style, style.wrapWidth > 0 ? int(std::lround(style.wrapWidth * pxPerUnit)) : 0);
+  std::string exactKey = content + '@' + std::to_string(exactPx);
+  Caches& c = *caches_;
+  Caches::Tex* t = nullptr;
+  if (auto it = c.texts.find(exactKey); it != c.texts.end()) t = &it->second;
+  int px = exactPx;
+  if (!t && !(c.Run(exactKey, stats_.framesDrawn) >= kStableFrames || !c.textContents.count(content))) {
+    px = TextStep(basePx);
+    std::string stepKey = content + "@s" + std::to_string(px);
+    if (auto it = c.texts.find(stepKey); it != c.texts.end()) t = &it->second;
+    exactKey = stepKey;
+  }
+  if (!t) {
+    float renderScale = float(px) / style.size;
+    TextStyle rs = style;
+    auto runs = style.rich ? ParseRichText(text, style.bold, style.italic) : PlainText(text, style.bold, style.italic);
+    SDL_Surface* surf = c.text.Render(runs, rs, renderScale);
+    Caches::Tex e;
+    e.exact = px == exactPx;
+    if (surf) {
+      e.tex = MakeTexture(renderer_, surf);
+      e.w = surf->w;
+      e.h = surf->h;
+      SDL_FreeSurface(surf);
+    }
+    ++stats_.textRendered;
+    c.textContents.insert(content);
+    t = &(c.texts[exactKey] = e);
+  }
+  t->used = stats_.framesDrawn;
+  if (!t->tex) return;
+  float scale = t->exact ? 1.0f : basePx / float(px);
+  Vector2 blk{float(t->w) * scale, float(t->h) * scale};
+  Vector2 off{(boxSize.x - blk.x) * (anchor.x - 0.5f), -(boxSize.y - blk.y) * (anchor.y - 0.5f)};
+  Vector2 mid = boxCenter + RotateScreen(off, angleDeg);
+  SDL_FRect dst{mid.x - blk.x / 2, mid.y - blk.y / 2, blk.x, blk.y};
+  if (t->exact) {
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
+  SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t->tex, Channel(alpha));
+  if (std::fabs(angleDeg) < 1e-3f) SDL_RenderCopyF(renderer_, t->tex, nullptr, &dst);
+  else SDL_RenderCopyExF(renderer_, t->tex, nullptr, &dst, -angleDeg, nullptr, SDL_FLIP_NONE);
+}
+
+}  // namespace QV

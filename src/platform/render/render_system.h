@@ -1,0 +1,160 @@
+#pragma once
+// The renderer: an SDL window (a real one, or one on the offscreen video driver when
+// headless) with an SDL renderer, registered as the engine's render stage and service.
+//
+// A drawn frame: the window is cleared black and a 9:16 area, letterboxed in it, takes
+// the main camera's background; then the world (sprite renderers, text meshes and line
+// renderers of active objects, sorted by sorting layer, then order, then depth, larger
+// z first); then the screen layers (UI canvases); then the overlay subscribers (debug
+// buttons); then a requested screenshot is written; then the frame is presented.
+//
+// Textures are cached. An SVG sprite is rasterised at the exact size it is drawn when
+// it is first drawn or has kept that size for three drawn frames; while its size
+// changes (a scale animation) it is drawn scaled from quarter-octave size steps. Text
+// blocks follow the same rule per text, style and size. Steady frames rasterise nothing.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_style.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace QV {
+
+class Engine;
+
+struct RenderSettings {
+  bool headless = false;        // offscreen video driver and the software renderer
+  int width = 540, height = 960;  // window (or offscreen target) size in pixels
+  bool resizable = true;
+  bool software = false;        // pin the software renderer in a window too
+  bool vsync = true;            // window only
+  // False: the render stage draws only frames that write a screenshot (headless runs).
+  bool drawEveryFrame = true;
+  std::string title = "pizzasling";
+  std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+};
+
+// RGBA pixels of a drawn frame, rows from the top.
+struct PixelImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // The pixel's colour; clear outside the image.
+  Color At(int x, int y) const;
+  bool SavePng(const std::string& file) const;
+  static std::optional<PixelImage> LoadPng(const std::string& file);
+};
+
+// A part of an image, in 0..1 of its width and height, v from the top.
+struct UvRect {
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// A vertex of a drawn triangle, in output pixels.
+struct RenderVertex {
+  Vector2 position;
+  Color color;
+  Vector2 uv;
+};
+
+struct RenderStats {
+  int64_t framesDrawn = 0;
+  int64_t svgRasterised = 0;  // SVG rasterisations so far
+  int64_t textRendered = 0;   // text blocks rendered so far
+  // Of the last drawn frame:
+  int sprites = 0, texts = 0, lines = 0, layers = 0;
+};
+
+class RenderSystem {
+ public:
+  static constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
+
+  explicit RenderSystem(Engine& engine, RenderSettings settings = {});
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+  static RenderSystem* Current();
+
+  // False when the window or renderer could not be made (see error()); nothing draws then.
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  const RenderSettings& settings() const { return settings_; }
+  void SetDrawEveryFrame(bool on) { settings_.drawEveryFrame = on; }
+
+  // Draws, writes pending screenshots, presents. The render stage calls it.
+  void Render();
+  // Render in parts, for tests: draw, read the pixels back, present.
+  void DrawFrame();
+  std::optional<PixelImage> ReadPixels() const;
+  void Present();
+  // Writes the next drawn frame to a PNG file, after drawing and before presenting.
+  void RequestScreenshot(std::string file);
+  bool screenshotPending() const { return !screenshots_.empty(); }
+
+  // ---- Geometry. Output pixels have their origin at the top left of the window. ----
+  struct Viewport { int x = 0, y = 0, w = 0, h = 0; };
+  // The letterboxed 9:16 area, for the current output size.
+  Viewport viewport() const;
+  int outputWidth() const;
+  int outputHeight() const;
+  // Output pixels per design canvas unit.
+  float canvasScale() const;
+  // Canvas space (1080 x 1920, origin bottom left, y up) to output pixels.
+  Vector2 CanvasToPixel(Vector2 canvas) const;
+  // Window coordinates (as SDL mouse events give them) to a screen point (design
+  // canvas, origin top left, y down) and back.
+  Vector2 WindowToScreenPoint(Vector2 window) const;
+  Vector2 ScreenPointToWindow(Vector2 screen) const;
+
+  // ---- Drawing, for screen layers and overlays, in output pixels. ----
+  // Angles are degrees counter-clockwise as seen on screen.
+  // The `uv` part of the sprite, with its centre at `center` and drawn `size`.
+  void DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color,
+                  UvRect uv = {}, bool flipX = false, bool flipY = false);
+  void DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color);
+  // Triangles (three vertices each), textured by the sprite rasterised at `spriteSize`
+  // pixels, or untextured when sprite is null.
+  void DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const std::vector<RenderVertex>& vertices);
+  // A text block placed in a box: `anchor` (0..1, y up) is where the block sits in the
+  // box, (0.5, 0.5) centred. `pxPerUnit` converts the style's units to pixels.
+  void DrawText(std::string_view text, const TextStyle& style, float pxPerUnit, Vector2 boxCenter, Vector2 boxSize,
+                Vector2 anchor, float angleDeg, float alpha);
+  // Size in pixels of the block DrawText would draw.
+  Vector2 MeasureText(std::string_view text, const TextStyle& style, float pxPerUnit);
+
+  // Raised after the screen layers of each drawn frame, before the screenshot.
+  Event<>& onOverlay() { return overlay_; }
+
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  const RenderStats& stats() const { return stats_; }
+  // Drops every cached texture (they are made again when next drawn).
+  void ClearCaches();
+
+  struct Caches;
+
+ private:
+  void DrawWorld();
+  void DrawScreenLayers();
+
+  Engine& engine_;
+  RenderSettings settings_;
+  std::string error_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool videoInit_ = false;
+  std::unique_ptr<Caches> caches_;
+  std::vector<std::string> screenshots_;
+  Event<> overlay_;
+  RenderStats stats_;
+};
+
+}  // namespace QV
