@@ -1,0 +1,308 @@
+#include "platform/di/di_container.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace QV {
+
+namespace {
+// Containers with objects waiting in their queue, and how many wait in all: while none
+// waits, handing out an instance costs one test.
+std::vector<DiContainer*>& QueueHolders() {
+  static std::vector<DiContainer*> holders;
+  return holders;
+}
+size_t g_waiting = 0;
+
+struct BuildingFlag {
+  explicit BuildingFlag(detail::Source& s) : source(s) { source.building = true; }
+  ~BuildingFlag() { source.building = false; }
+  detail::Source& source;
+};
+}  // namespace
+
+DiContainer::DiContainer(DiContainer* parent) : parent_(parent) {}
+
+DiContainer::~DiContainer() { Dispose(); }
+
+DiContainer& DiContainer::CreateSubContainer() {
+  children_.push_back(std::make_unique<DiContainer>(this));
+  return *children_.back();
+}
+
+Scene* DiContainer::scene() const {
+  for (const DiContainer* c = this; c; c = c->parent_)
+    if (c->scene_) return c->scene_;
+  Engine* e = Engine::Current();
+  return e ? &e->activeScene() : nullptr;
+}
+
+// ---- Bindings
+
+detail::Statement& DiContainer::NewStatement() {
+  assert(!disposed_ && "binding into a disposed container");
+  statements_.push_back(std::make_unique<detail::Statement>());
+  statements_.back()->owner = this;
+  return *statements_.back();
+}
+
+void DiContainer::Register(detail::Statement& st) {
+  if (st.registered) return;
+  bool complete = st.source && !st.contracts.empty();
+  for (auto& c : st.contracts) complete = complete && c.second;
+  if (!complete) {
+    std::string name = st.contracts.empty() ? std::string("?") : TypeName(st.contracts.front().first);
+    Debug::LogError("DiContainer :: binding of '" + name + "' has no source; ignored");
+    assert(false && "a binding needs a source (To<...>() or From...())");
+    return;
+  }
+  if (st.scope == detail::Scope::Single && st.source->creates) {
+    auto& shared = singles_[st.source->concrete];
+    if (!shared.first) shared = {st.source, std::make_shared<detail::Cell>()};
+    else st.source = shared.first;
+    st.cell = shared.second;
+  } else if (st.scope != detail::Scope::Transient || st.source->fixed) {
+    st.cell = std::make_shared<detail::Cell>();
+  }
+  for (auto& [type, cast] : st.contracts) map_[Key{type, st.id}].push_back(detail::Entry{&st, cast});
+  st.registered = true;
+}
+
+// ---- Lookup
+
+detail::Entry DiContainer::FindOne(const InjectContext& ctx) const {
+  const Key key{ctx.contract, ctx.id};
+  for (const DiContainer* c = ctx.container; c; c = c->parent_) {
+    if (c->map_.empty()) continue;
+    auto it = c->map_.find(key);
+    if (it == c->map_.end()) continue;
+    const detail::Entry* best = nullptr;
+    bool bestConditional = false;
+    int ties = 0;
+    for (const detail::Entry& e : it->second) {
+      const detail::Condition& when = e.st->when;
+      if (!when.Matches(ctx)) continue;
+      bool conditional = when.kind != detail::Condition::Kind::None;
+      if (!best || (conditional && !bestConditional)) {
+        best = &e;
+        bestConditional = conditional;
+        ties = 1;
+      } else if (conditional == bestConditional) {
+        ++ties;
+      }
+    }
+    if (best) {
+      if (ties > 1) detail::FailAmbiguous(ctx, ties);
+      return *best;
+    }
+  }
+  return {};
+}
+
+void DiContainer::CollectAll(const InjectContext& ctx, std::vector<detail::Entry>& out) const {
+  const Key key{ctx.contract, ctx.id};
+  for (const DiContainer* c = ctx.container; c; c = c->parent_) {
+    auto it = c->map_.find(key);
+    if (it == c->map_.end()) continue;
+    for (const detail::Entry& e : it->second)
+      if (e.st->when.Matches(ctx)) out.push_back(e);
+  }
+}
+
+// ---- Instances
+
+void* DiContainer::Make(detail::Source& src, const InjectContext& ctx, detail::Making& making) {
+  if (src.building) detail::FailCircular(ctx);
+  BuildingFlag flag(src);
+  return src.Produce(ctx, making);
+}
+
+void* DiContainer::Instance(detail::Statement& st, const InjectContext& ctx, bool callerOwns) {
+  detail::Source& src = *st.source;
+  detail::Cell* cell = st.cell.get();
+  if (cell && cell->has()) {
+    void* p = cell->instance;
+    if (g_waiting) InjectIfQueued(src, p);
+    return p;
+  }
+  detail::Making making{callerOwns, cell, nullptr, &src};
+  void* p = Make(src, ctx, making);
+  if (cell) making.Publish(p);
+  if (g_waiting && p) InjectIfQueued(src, p);
+  return p;
+}
+
+void DiContainer::InstanceValue(detail::Statement& st, const InjectContext& ctx, void* optionalOut) {
+  detail::Source& src = *st.source;
+  if (src.building) detail::FailCircular(ctx);
+  BuildingFlag flag(src);
+  src.ProduceValue(ctx, optionalOut);
+}
+
+void* DiContainer::Root(detail::Statement& st) {
+  InjectContext ctx{this, st.contracts.front().first, st.id};
+  return Instance(st, ctx, false);
+}
+
+void DiContainer::OwnRaw(void* p, void (*destroy)(void*)) { owned_.emplace_back(p, destroy); }
+
+// ---- Installing, start-up and teardown
+
+void DiContainer::Install(Installer& installer) { installer.InstallBindings(*this); }
+
+void DiContainer::Start() {
+  if (started_ || disposed_) return;
+  started_ = true;
+  // Index loops: resolving may add statements or queued objects.
+  for (size_t i = 0; i < statements_.size(); ++i) {
+    detail::Statement& st = *statements_[i];
+    if (st.registered && st.nonLazy) Root(st);
+  }
+  FlushQueue();
+  std::vector<void*> done;
+  for (size_t i = 0; i < statements_.size(); ++i) {
+    detail::Statement& st = *statements_[i];
+    if (!st.registered || !st.source->initialize || !st.cell) continue;
+    void* p = Root(st);
+    if (!p || std::find(done.begin(), done.end(), p) != done.end()) continue;
+    done.push_back(p);
+    st.source->initialize(p);
+  }
+}
+
+void DiContainer::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->Dispose();
+  DropQueue();
+  // Each instance once, latest binding first.
+  auto call = [this](void (*detail::Source::*hook)(void*)) {
+    std::vector<void*> done;
+    for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {
+      detail::Statement& st = **it;
+      if (!st.registered || !(st.source.get()->*hook) || !st.cell) continue;
+      void* p = st.cell->has() ? st.cell->instance : (st.source->fixed ? st.source->Peek() : nullptr);
+      if (!p || std::find(done.begin(), done.end(), p) != done.end()) continue;
+      done.push_back(p);
+      (st.source.get()->*hook)(p);
+    }
+  };
+  call(&detail::Source::dispose);
+  call(&detail::Source::lateDispose);
+  children_.clear();
+  for (auto& st : statements_)
+    if (st->cell) st->cell->Clear();
+  while (!owned_.empty()) {
+    auto [p, destroy] = owned_.back();
+    owned_.pop_back();
+    destroy(p);
+  }
+}
+
+// ---- The inject queue
+
+void DiContainer::Queue(const void* key, detail::FoundDescription found, const std::shared_ptr<LifeToken>& life) {
+  if (queue_.empty()) QueueHolders().push_back(this);
+  queue_.push_back(Pending{key, found, life, life != nullptr, false});
+  ++g_waiting;
+}
+
+void DiContainer::MarkInjected(const void* key) {
+  for (Pending& p : queue_)
+    if (!p.done && p.key == key) {
+      p.done = true;
+      --g_waiting;
+    }
+}
+
+void DiContainer::InjectQueued(size_t index) {
+  Pending item = queue_[index];
+  queue_[index].done = true;
+  --g_waiting;
+  if (item.watched && item.life.expired()) return;
+  RunInjection(item.found, nullptr, nullptr);
+}
+
+void DiContainer::InjectIfQueued(detail::Source& src, void* p) {
+  const void* key = src.identity ? src.identity(p) : p;
+  auto& holders = QueueHolders();
+  for (size_t h = 0; h < holders.size(); ++h) {
+    DiContainer* c = holders[h];
+    for (size_t i = 0; i < c->queue_.size(); ++i)
+      if (!c->queue_[i].done && c->queue_[i].key == key) c->InjectQueued(i);
+  }
+}
+
+void DiContainer::FlushQueue() {
+  for (size_t i = 0; i < queue_.size(); ++i)
+    if (!queue_[i].done) InjectQueued(i);
+  DropQueue();
+}
+
+void DiContainer::DropQueue() {
+  if (queue_.empty()) return;
+  for (const Pending& p : queue_)
+    if (!p.done) --g_waiting;
+  queue_.clear();
+  auto& holders = QueueHolders();
+  holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+}
+
+// ---- Injection
+
+void DiContainer::RunInjection(const detail::FoundDescription& found, const InjectContext* parent,
+                               detail::ExtraArgs* extras) {
+  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras};
+  found.description->Run(found.self, scope);
+}
+
+void DiContainer::InjectGameObject(GameObject* go) {
+  if (!go) return;
+  detail::Internals::InjectTree(*this, go, nullptr, nullptr, nullptr);
+}
+
+GameObject* DiContainer::InstantiateTemplate(const Template& t, Transform* parent) {
+  InjectContext ctx{this, nullptr};
+  detail::BuildScope build;
+  GameObject* root = detail::Internals::NewInstance(*this, t, parent, ctx);
+  detail::Internals::InjectTree(*this, root, nullptr, nullptr, nullptr);
+  return root;
+}
+
+namespace detail {
+
+void Internals::InjectTree(DiContainer& c, GameObject* root, Component* extrasFor, const InjectContext* parent,
+                           ExtraArgs* extras) {
+  // A copy: injection may add components or children.
+  std::vector<Component*> components = root->GetComponents<Component>();
+  for (Component* comp : components) {
+    FoundDescription found = DescribeComponent(comp);
+    if (!found.description) continue;
+    if (!c.queue_.empty()) c.MarkInjected(IdentityOf(comp));
+    c.RunInjection(found, parent, comp == extrasFor ? extras : nullptr);
+  }
+  std::vector<GameObject*> children;
+  for (int i = 0; i < root->transform().childCount(); ++i) children.push_back(root->transform().GetChild(i)->gameObject());
+  for (GameObject* child : children) InjectTree(c, child, extrasFor, parent, extras);
+}
+
+GameObject* Internals::NewInstance(DiContainer& c, const Template& t, Transform* parent, const InjectContext& ctx) {
+  Engine* engine = Engine::Current();
+  if (!engine) Fail(ctx, "No engine to instantiate template '" + t.name + "'");
+  GameObject* root = Instantiate(t, parent);
+  // The app-wide container's instances outlive scene loads like the container does.
+  if (!parent && c.scene() == &engine->persistentScene()) DontDestroyOnLoad(root);
+  return root;
+}
+
+std::string Internals::ShortName(TypeId t) {
+  const std::string& full = TypeName(t);
+  size_t cut = full.find('<');
+  size_t colon = full.rfind("::", cut);
+  return colon == std::string::npos ? full : full.substr(colon + 2);
+}
+
+}  // namespace detail
+
+}  // namespace QV
