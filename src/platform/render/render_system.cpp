@@ -469,6 +469,8 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
     t.used = stats.framesDrawn;
     t.exact = exact;
     if (surf) {
+      // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
+      t.exact = exact && surf->w == w && surf->h == h;
       t.tex = MakeTexture(r, surf);
       t.w = surf->w;
       t.h = surf->h;
@@ -514,7 +516,14 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
     return &it->second;
   }
   bool cold = !c.spriteFiles.count(s.file);
-  if (c.Run(exactKey, stats.framesDrawn) >= kStableFrames || cold) return make(exactKey, ew, eh, true);
+  if (c.Run(exactKey, stats.framesDrawn) >= kStableFrames || cold) {
+    float kx = float(ew) / float(s.widthPx), ky = float(eh) / float(s.heightPx);
+    if (std::fabs(kx - ky) <= 0.01f * std::max(kx, ky)) return make(exactKey, ew, eh, true);
+    // Stretched: rasterise large enough to cover both sides, then scale down.
+    float k = std::max(kx, ky);
+    return make(exactKey, std::max(1, int(std::ceil(float(s.widthPx) * k))), std::max(1, int(std::ceil(float(s.heightPx) * k))),
+                false);
+  }
   int step = SvgStep(std::max(fullW, fullH));
   float k = float(step) / float(std::max(s.widthPx, s.heightPx));
   std::string stepKey = s.file + "#s" + std::to_string(step);

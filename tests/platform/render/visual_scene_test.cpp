@@ -1,0 +1,54 @@
+// The visual scene, drawn headless and in a real window (under Xvfb), checked by pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/game_object.h"
+#include "platform/render/render_fixture.h"
+#include "platform/render/visual_scene.h"
+
+namespace QV::Testing {
+
+using VisualSceneTest = RenderTest;
+
+TEST_F(VisualSceneTest, HeadlessScreenshotShowsTheScene) {
+  BuildVisualScene(scene());
+  std::filesystem::remove("visual_scene.png");
+  renderer->SetDrawEveryFrame(false);
+  RunFrames(2);
+  EXPECT_EQ(renderer->stats().framesDrawn, 0) << "headless frames without a screenshot draw nothing";
+  renderer->RequestScreenshot("visual_scene.png");
+  RunFrames(1);
+  EXPECT_TRUE(log.Contains("Screenshot :: visual_scene.png :: frame 3"));
+  auto img = PixelImage::LoadPng("visual_scene.png");
+  ASSERT_TRUE(img);
+  CheckVisualScene(*img, 0.06f);
+}
+
+// Run in a child process under xvfb-run, so the picture comes through the x11 window path.
+TEST_F(EngineTest, VisualSceneInAWindow) {
+  if (std::getenv("PZ_WINDOW_CHILD")) {
+    Resources::SetRoot(RenderDataDir());
+    Sprites::ClearCache();
+    RenderSettings s;  // a real window: accelerated renderer when there is one
+    RenderSystem window(*engine, s);
+    ASSERT_TRUE(window.ok()) << window.error();
+    BuildVisualScene(scene());
+    RunFrames(2);
+    window.RequestScreenshot("visual_scene_window.png");
+    RunFrames(1);
+    return;
+  }
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::filesystem::remove("visual_scene_window.png");
+  std::string cmd =
+      "xvfb-run -a -s \"-screen 0 1080x1920x24\" env PZ_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 " +
+      std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=EngineTest.VisualSceneInAWindow > visual_scene_window.log 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see visual_scene_window.log";
+  auto img = PixelImage::LoadPng("visual_scene_window.png");
+  ASSERT_TRUE(img);
+  CheckVisualScene(*img, 0.1f);
+}
+
+}  // namespace QV::Testing
