@@ -1,6 +1,8 @@
 #pragma once
 // Start-up and teardown interfaces the container calls on the instances of its
 // bindings (see DiContainer::Start and DiContainer::Dispose for the order).
+#include "platform/core/disposable.h"
+
 namespace QV {
 
 class IInitializable {
@@ -9,11 +11,6 @@ class IInitializable {
   virtual void Initialize() = 0;
 };
 
-class IDisposable {
- public:
-  virtual ~IDisposable() = default;
-  virtual void Dispose() = 0;
-};
 
 // Called after every Dispose of the container.
 class ILateDisposable {
