@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_fixture.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/render/visual_scene.h"
+
+namespace QV::Testing {
+
+namespace {
+const Color kRed{0xE0 / 255.f, 0x20 / 255.f, 0x20 / 255.f};
+const Color kBlue{0x20 / 255.f, 0x50 / 255.f, 0xE0 / 255.f};
+}  // namespace
+
+using RenderSystemTest = RenderTest;
+
+TEST_F(RenderSystemTest, DrawOrderIsLayerThenOrderThenDepthThenHierarchy) {
+  struct Side { int layer, order; float z; };
+  struct Case { Side red, blue; Color top; const char* why; };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 9, 0}, kRed, "a higher layer wins over a higher order"},
+      {{0, 2, 0}, {0, 1, 0}, kRed, "a higher order wins"},
+      {{0, 0, 0}, {0, 0, 1}, kRed, "larger z is farther, drawn first"},
+      {{0, 0, 0}, {0, 0, 0}, kBlue, "ties go to the later object"},
+  };
+  for (const auto& c : cases) {
+    auto make = [&](const char* path, Side s) {
+      GameObject* go = NewObject(path);
+      go->transform().SetPosition({0, 0, s.z});
+      auto* r = go->AddComponent<SpriteRenderer>();
+      r->SetSprite(Sprites::Load(path));
+      r->sortingLayer = s.layer;
+      r->sortingOrder = s.order;
+      return go;
+    };
+    GameObject* red = make("sprites/square_red", c.red);
+    GameObject* blue = make("sprites/circle_blue", c.blue);
+    PixelImage img = Draw();
+    Vector2 mid = WorldPixel({0.2f, 0});  // inside both, off the circle's ring
+    EXPECT_TRUE(Near(img.At(int(mid.x), int(mid.y)), c.top)) << c.why;
+    DestroyImmediate(red);
+    DestroyImmediate(blue);
+  }
+}
+
+TEST_F(RenderSystemTest, HiddenSpritesAreNotDrawn) {
+  GameObject* parent = NewObject("parent");
+  GameObject* go = NewObject("square", &parent->transform());
+  auto* r = go->AddComponent<SpriteRenderer>();
+  r->SetSprite(Sprites::Load("sprites/square_red"));
+  Vector2 mid = WorldPixel({0, 0});
+  auto shown = [&] { return Near(Draw().At(int(mid.x), int(mid.y)), kRed); };
+  EXPECT_TRUE(shown());
+  r->SetEnabled(false);
+  EXPECT_FALSE(shown()) << "disabled renderer";
+  r->SetEnabled(true);
+  parent->SetActive(false);
+  EXPECT_FALSE(shown()) << "inactive parent";
+  parent->SetActive(true);
+  r->SetColor({1, 1, 1, 0});
+  EXPECT_FALSE(shown()) << "alpha 0";
+}
+
+TEST_F(RenderSystemTest, SteadyFramesRasteriseNothing) {
+  BuildVisualScene(scene());
+  renderer->SetDrawEveryFrame(true);
+  RunFrames(1);
+  auto svg = renderer->stats().svgRasterised, text = renderer->stats().textRendered;
+  EXPECT_GT(svg, 0);
+  EXPECT_GT(text, 0);
+  RunFrames(10);
+  EXPECT_EQ(renderer->stats().svgRasterised, svg);
+  EXPECT_EQ(renderer->stats().textRendered, text);
+  scene().Find("counter")->GetComponent<TextMesh>()->SetText("4/12");
+  RunFrames(5);
+  EXPECT_EQ(renderer->stats().textRendered, text + 1) << "a new text renders once";
+  EXPECT_EQ(renderer->stats().svgRasterised, svg);
+}
+
+TEST_F(RenderSystemTest, AScaleAnimationReusesSizeStepsThenSettlesOnItsSize) {
+  GameObject* go = NewObject();
+  go->AddComponent<SpriteRenderer>()->SetSprite(Sprites::Load("sprites/star"));
+  renderer->SetDrawEveryFrame(true);
+  RunFrames(1);
+  auto before = renderer->stats().svgRasterised;
+  for (int i = 1; i <= 60; ++i) {  // grows by 2% a frame, a new pixel size every frame
+    go->transform().SetLocalScale(Vector3::one() * (1 + 0.02f * float(i)));
+    RunFrames(1);
+  }
+  auto animated = renderer->stats().svgRasterised - before;
+  EXPECT_LE(animated, 6) << "size steps, not one raster per frame";
+  RunFrames(3);  // held still: its own size once
+  auto settled = renderer->stats().svgRasterised;
+  EXPECT_EQ(settled, before + animated + 1);
+  RunFrames(10);
+  EXPECT_EQ(renderer->stats().svgRasterised, settled);
+}
+
+TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
+  TempDir dir;
+  std::string file = dir.File("shot.png");
+  renderer->RequestScreenshot(file);
+  EXPECT_TRUE(renderer->screenshotPending());
+  renderer->SetDrawEveryFrame(false);  // a screenshot frame draws anyway
+  RunFrames(1);
+  EXPECT_FALSE(renderer->screenshotPending());
+  auto img = PixelImage::LoadPng(file);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 540);
+  EXPECT_EQ(img->height, 960);
+  std::string bad = dir.File("no/such/dir/shot.png");
+  renderer->RequestScreenshot(bad);
+  RunFrames(1);
+  bool logged = false;
+  for (auto& l : log.lines()) logged = logged || l.rfind("Screenshot :: " + bad + " :: cannot write", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
+class LetterboxTest : public RenderTest {
+ protected:
+  LetterboxTest() : RenderTest(1000, 1000) {}
+};
+
+TEST_F(LetterboxTest, AnotherShapeIsLetterboxedTo9By16) {
+  auto v = renderer->viewport();
+  EXPECT_EQ(v.h, 1000);
+  EXPECT_EQ(v.w, 563);
+  EXPECT_EQ(v.x, (1000 - 563) / 2);
+  EXPECT_EQ(v.y, 0);
+  PixelImage img = Draw();
+  EXPECT_TRUE(Near(img.At(100, 500), Color::black())) << "bar";
+  EXPECT_TRUE(Near(img.At(500, 500), {0.12f, 0.1f, 0.1f})) << "background";
+  // Window points map onto the design canvas through the bars.
+  Vector2 tl = renderer->WindowToScreenPoint({float(v.x), 0});
+  Vector2 br = renderer->WindowToScreenPoint({float(v.x + v.w), 1000});
+  EXPECT_NEAR(tl.x, 0, 1e-3);
+  EXPECT_NEAR(tl.y, 0, 1e-3);
+  EXPECT_NEAR(br.x, 1080, 1e-3);
+  EXPECT_NEAR(br.y, 1920, 1e-3);
+  Vector2 back = renderer->ScreenPointToWindow({540, 960});
+  EXPECT_NEAR(back.x, 500, 0.6);
+  EXPECT_NEAR(back.y, 500, 1e-3);
+}
+
+}  // namespace QV::Testing
