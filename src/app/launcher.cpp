@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/autoplay_bot.h"
 #include "app/options.h"
+#include "app/run_observer.h"
 #include "app/run_stats.h"
 #include "platform/core/log.h"
 #include "platform/engine/application.h"
@@ -17,6 +19,10 @@
 #include "platform/engine/resources.h"
 #include "platform/physics/physics_world.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/collider_2d.h"
+#include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
 
@@ -94,10 +100,30 @@ int RunLauncher(int argc, char** argv) {
 
   RunStats stats;
   {
+    AudioSystem audio(AudioSystem::Options{.dummyDriver = opt.headless});
     Engine engine;
     PhysicsWorld physics(engine);
-    engine.RegisterScene(0, "INIT", [](Scene&) {});
-    engine.LoadScene(0);
+    GameObject* host = engine.persistentScene().CreateObject("[Run]");
+    host->AddComponent<RunObserver>(stats);
+    AutoplayBot* bot = nullptr;
+    if (opt.autoplay)
+      bot = host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
+        if (InputSystem* input = InputSystem::Current()) {
+          input->Tap(world);
+          return;
+        }
+        // No input system: reach the collider under the point directly.
+        if (PhysicsWorld* w = PhysicsWorld::Current())
+          for (Collider2D* c : w->OverlapPoint(world)) {
+            if (c->gameObject()->layer() != 11) continue;
+            for (auto& comp : c->gameObject()->components()) comp->OnPointerDown();
+            for (auto& comp : c->gameObject()->components()) comp->OnPointerUp();
+            break;
+          }
+      });
+    (void)bot;
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(Scenes::FirstScene());
 
     SDL_Window* window = nullptr;
     if (!opt.headless) {

@@ -1,0 +1,60 @@
+#include "audio/audio_components_installer.h"
+
+#include <string>
+#include <utility>
+
+#include "audio/audio_player.h"
+#include "platform/audio/audio_source.h"
+#include "platform/di/di_container.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+
+namespace QV::Audio {
+
+namespace {
+AudioSource* NewSource(GameObject* parent, const char* name) {
+  GameObject* go = parent->scene()->CreateObject(name, &parent->transform());
+  return go->AddComponent<AudioSource>();
+}
+}  // namespace
+
+void AudioComponentsInstaller::InstallBindings(DiContainer& c) {
+  container_ = &c;
+  c.Bind<AudioPlayer>().AsSingle().NonLazy();
+  GameObject* self = gameObject();
+  c.Bind<AudioSource>()
+      .WithId(AUDIO_SOURCE_TYPE::BACKGROUND_LOOP)
+      .FromMethod([self] { return NewSource(self, "[Global Audio :: Background]"); })
+      .AsCached()
+      .NonLazy();
+  c.Bind<AudioSource>()
+      .WithId(AUDIO_SOURCE_TYPE::ONE_SHOT)
+      .FromMethod([self] { return NewSource(self, "[Global Audio :: Oneshot]"); })
+      .AsCached()
+      .NonLazy();
+  const std::pair<SOUND_TYPE, const char*> bank[] = {
+      {SOUND_TYPE::MATCH, "audio/match"},
+      {SOUND_TYPE::BACKGROUND, "audio/background"},
+      {SOUND_TYPE::SAUSE_USED, "audio/use_sause"},
+      {SOUND_TYPE::START_UP, "audio/level_start_up"},
+      {SOUND_TYPE::LEVEL_UP, "audio/player_level_up"},
+      {SOUND_TYPE::TICKING, "audio/ticking_timer"},
+      {SOUND_TYPE::MISSED, "audio/miss"},
+      {SOUND_TYPE::WELL_DONE_VOICE, "audio/well_done"},
+      {SOUND_TYPE::BOSS_LEVEL_OPEN, "audio/boss_level_open"},
+      {SOUND_TYPE::LEVEL_CLOSE, "audio/change_pizza"},
+  };
+  for (auto& [id, path] : bank) {
+    std::string p = path;
+    c.Bind<AudioClipRef>().WithId(id).FromMethod([p] { return AudioClip::Load(p); }).AsCached();
+  }
+  // "audio/button_tap" and "audio/toggle_tap" are bound with the controls that use them.
+}
+
+void AudioComponentsInstaller::Start() {
+  if (!container_) return;
+  auto clip = container_->Get<AudioClipRef>(SOUND_TYPE::BACKGROUND);
+  if (auto* player = container_->TryResolve<AudioPlayer>()) player->PlayBackground(clip, 0.3f);
+}
+
+}  // namespace QV::Audio

@@ -1,0 +1,75 @@
+#include "gameplay/ingredient_layout_asset.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/engine/resources.h"
+
+namespace QV::LevelDesign {
+
+static Vector2 Rot(Vector2 v, float d) {
+  float a = d * 0.017453292f;
+  return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+void IngredientLayoutAsset::CachePoints() {
+  std::vector<Vector3> out;
+  Vector2 v = Vector2{0, -1} * kNormalization;
+  const float c = float(perCircleCount.size());
+  for (int m : perCircleCount) {
+    if (m <= 0) {
+      Debug::LogError(Format("IngredientLayoutAsset :: {0} :: a circle needs at least one point", name));
+      continue;
+    }
+    float d = -360.0f / float(m);
+    for (int i = 0; i < m; ++i) {
+      out.push_back({v.x, v.y, 0});
+      v = Rot(v, d);
+    }
+    v = Rot(v, d * 0.5f - d);
+    v = v * (1 - 1 / c);
+  }
+  if (hasTip) out.push_back({0, 0, 0});
+  points = std::move(out);
+}
+
+std::shared_ptr<IngredientLayoutAsset> IngredientLayoutAsset::Load(std::string_view path) {
+  auto json = Resources::LoadJson(path);
+  if (!json) return nullptr;
+  auto a = std::make_shared<IngredientLayoutAsset>();
+  try {
+    size_t slash = path.rfind('/');
+    a->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    a->hasTip = json->value("hasTip", false);
+    a->perCircleCount = json->value("perCircleCount", std::vector<int>{});
+    if (json->contains("points"))
+      for (auto& p : (*json)["points"]) a->points.push_back({p.at(0).get<float>(), p.at(1).get<float>(), p.size() > 2 ? p.at(2).get<float>() : 0});
+  } catch (const nlohmann::json::exception& e) {
+    Debug::LogError(Format("IngredientLayoutAsset :: {0} :: {1}", path, e.what()));
+    return nullptr;
+  }
+  return a;
+}
+
+static nlohmann::json PointsArray(const std::vector<Vector3>& pts) {
+  auto arr = nlohmann::json::array();
+  for (auto& p : pts) {
+    // Rounded so the stored asset reads cleanly and diffs stay small.
+    auto r = [](float f) { return std::round(double(f) * 1e6) / 1e6 + 0.0; };
+    arr.push_back({r(p.x), r(p.y), r(p.z)});
+  }
+  return arr;
+}
+
+std::string IngredientLayoutAsset::ToJson() const {
+  nlohmann::json j;
+  j["hasTip"] = hasTip;
+  j["perCircleCount"] = perCircleCount;
+  j["points"] = PointsArray(points);
+  return j.dump(2) + "\n";
+}
+
+std::string IngredientLayoutAsset::PointsJson() const { return PointsArray(points).dump() + "\n"; }
+
+}  // namespace QV::LevelDesign

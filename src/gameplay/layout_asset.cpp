@@ -1,0 +1,55 @@
+#include "gameplay/layout_asset.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "level_design/i_pizza.h"
+#include "platform/core/log.h"
+#include "platform/engine/resources.h"
+
+namespace QV::LevelDesign {
+
+void LayoutAsset::Solve(const std::vector<IPizza*>& _pizzas) {
+  const size_t n = _pizzas.size();
+  if (n == 0) return;
+  switch (layout) {
+    case LEVEL_LAYOUT::SINGLE:
+      _pizzas[0]->SetCenter({0, 0, 0});
+      break;
+    case LEVEL_LAYOUT::ROUND_DANCE:
+    case LEVEL_LAYOUT::SIDE_BY_SIDE:
+      for (size_t i = 0; i < n; ++i) {
+        float angle = 360.0f / float(n) * float(i);
+        _pizzas[i]->SetCenter(RotateZ({2.75f * _pizzas[i]->Scale().scale, 0, 0}, angle));
+      }
+      break;
+    case LEVEL_LAYOUT::ORBIT: {
+      _pizzas[0]->SetCenter({0, 0, 0});
+      float r0 = _pizzas[0]->Scale().scale * 2;
+      for (size_t i = 1; i < n; ++i) {
+        float angle = 360.0f / float(n - 1) * float(i);
+        _pizzas[i]->SetCenter(RotateZ({-(r0 + 2.75f * _pizzas[i]->Scale().scale), 0, 0}, angle));
+      }
+      break;
+    }
+  }
+}
+
+std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) {
+  static std::map<std::string, std::shared_ptr<LayoutAsset>, std::less<>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto json = Resources::LoadJson(path);
+  if (!json) return nullptr;
+  auto layout = json->is_object() && (*json)["layout"].is_string()
+                    ? EnumParse<LEVEL_LAYOUT>((*json)["layout"].get<std::string>())
+                    : std::nullopt;
+  if (!layout) {
+    Debug::LogError(Format("LayoutAsset :: {0} :: no valid \"layout\"", path));
+    return nullptr;
+  }
+  auto asset = std::make_shared<LayoutAsset>(*layout);
+  cache.emplace(std::string(path), asset);
+  return asset;
+}
+
+}  // namespace QV::LevelDesign

@@ -1,0 +1,88 @@
+#include "gameplay/slingshot.h"
+
+#include "gameplay/ingredient_hot_spot.h"
+#include "gameplay/ingredient_piece.h"
+#include "gameplay/ingredient_queue.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/rigidbody_2d.h"
+
+namespace QV::Input {
+// The primary pointer (first touch or left button) is down anywhere on the screen.
+bool GetPrimaryPointerHeld();
+}  // namespace QV::Input
+
+namespace QV::User {
+
+void Slingshot::Awake() {
+  if (IngredientQueue* q = queue.get()) {
+    q->OnQueueReset.Subscribe(this, [this] { OnQueueReset(); });
+    subscribed_ = queue;
+  }
+}
+
+void Slingshot::OnDestroy() {
+  if (IngredientQueue* q = subscribed_.get()) q->OnQueueReset.UnsubscribeAll(this);
+}
+
+void Slingshot::OnQueueReset() {
+  for (auto& [order, piece] : throwns_)
+    if (IngredientPiece* p = piece.get()) Destroy(p->gameObject());
+  throwns_.clear();
+}
+
+void Slingshot::OnPointerDown() {
+  if (!enabled()) return;  // input locked
+  if (!touchBegan_.empty()) {
+    touchBegan_.Raise();
+    // The press belongs to whoever still listens (the cheese board).
+    if (!touchBegan_.empty()) return;
+  }
+  IngredientQueue* q = queue.get();
+  if (!q || q->InStock.empty()) return;
+  if (throwns_.count(q->StockPointer)) return;  // this position is already in the air (or exhausted)
+
+  GameObject* go = Instantiate(pieceTemplate, transform().position() - Vector3{0, 1, 0});
+  go->transform().SetRotationZ(0);
+  auto* piece = go->GetComponent<IngredientPiece>();
+  if (!piece) {
+    Destroy(go);
+    return;
+  }
+  piece->SetOrder(q->StockPointer);
+  throwns_[q->StockPointer] = HandleOf(piece);
+  piece->Construct(q->Current());
+  if (auto* rb = piece->body()) rb->AddForce({0, pushForce}, ForceMode::Impulse);
+  ShiftBy(1);
+}
+
+void Slingshot::OnPointerUp() {
+  if (!touchEnded_.empty()) touchEnded_.Raise();
+}
+
+void Slingshot::LateUpdate() {
+  if (enabled() && Input::GetPrimaryPointerHeld() && !onHold_.empty()) onHold_.Raise();
+}
+
+void Slingshot::ShiftBy(int _offset) {
+  if (IngredientQueue* q = queue.get()) q->ShiftTo(q->StockPointer + _offset);
+}
+
+void Slingshot::ResetTo(int _failedIndex) {
+  IngredientQueue* q = queue.get();
+  int length = q ? int(q->InStock.size()) : 0;
+  for (int k = _failedIndex; k < length; ++k) {
+    auto it = throwns_.find(k);
+    if (it == throwns_.end()) continue;
+    Handle<IngredientPiece> piece = it->second;
+    throwns_.erase(it);
+    if (IngredientPiece* p = piece.get()) {
+      Transform* parent = p->transform().parent();
+      if (parent)
+        if (auto* spot = parent->gameObject()->GetComponent<IngredientHotSpot>()) spot->Show();
+      Destroy(p->gameObject());
+    }
+  }
+  if (q) q->ShiftTo(_failedIndex);
+}
+
+}  // namespace QV::User

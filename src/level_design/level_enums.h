@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/core/enum_name.h"
+
+namespace QV {
+
+PZ_ENUM(LEVEL_SEMANTIC, GENERIC = 0, BOSS = 10)
+PZ_ENUM(LEVEL_LAYOUT, SINGLE = 0, ROUND_DANCE = 1, ORBIT = 2, SIDE_BY_SIDE = 3)
+PZ_ENUM(PIZZA_BASE, CHEESE = 0, MUSHROOM = 1, BAR_BQ = 2)
+PZ_ENUM(PIZZA_EXTRAS, STANDARD = 0, CHEESE_BOARD = 1)
+
+}  // namespace QV

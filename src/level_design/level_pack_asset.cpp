@@ -1,0 +1,77 @@
+#include "level_design/level_pack_asset.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/engine/resources.h"
+
+namespace QV::LevelDesign {
+
+std::shared_ptr<LevelPackAsset> LevelPackAsset::NextPack() const {
+  return nextPackPath.empty() ? nullptr : Load(nextPackPath);
+}
+
+ILevelStructure* LevelPackAsset::Grab() const {
+  assert(Stage >= 0 && size_t(Stage) < levels.size());
+  if (levels.empty()) return nullptr;
+  return levels[size_t(std::clamp(Stage, 0, int(levels.size()) - 1))].get();
+}
+
+PROGRESSION_HINT LevelPackAsset::GetPackProgressionHint() const {
+  if (isSleeping) return PROGRESSION_HINT::NOT_STARTED;
+  return Stage + 1 < int(levels.size()) ? PROGRESSION_HINT::NEXT : PROGRESSION_HINT::FINISH;
+}
+
+ILevelStructure* LevelPackAsset::Begin(int _from) {
+  Stage = _from;
+  if (levels.empty()) return nullptr;
+  return levels[size_t(std::clamp(_from, 0, int(levels.size()) - 1))].get();
+}
+
+ILevelStructure* LevelPackAsset::NextLevel() {
+  ++Stage;
+  return Grab();
+}
+
+std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) {
+  static std::map<std::string, std::shared_ptr<LevelPackAsset>, std::less<>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto json = Resources::LoadJson(path);
+  if (!json) return nullptr;
+  auto p = std::make_shared<LevelPackAsset>();
+  size_t slash = path.rfind('/');
+  p->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  try {
+    if (json->contains("NextPack") && (*json)["NextPack"].is_string()) p->nextPackPath = (*json)["NextPack"].get<std::string>();
+    p->levelPaths = json->at("levels").get<std::vector<std::string>>();
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("LevelPackAsset :: {0} :: {1}", path, e.what()));
+    return nullptr;
+  }
+  for (auto& lp : p->levelPaths) {
+    auto level = LevelTreeAsset::Load(lp);
+    if (!level) {
+      Debug::LogError(Format("LevelPackAsset :: {0} :: missing level {1}", path, lp));
+      return nullptr;
+    }
+    p->levels.push_back(level);
+  }
+  if (p->levels.empty()) {
+    Debug::LogError(Format("LevelPackAsset :: {0} :: a pack needs at least one level", path));
+    return nullptr;
+  }
+  cache.emplace(std::string(path), p);
+  return p;
+}
+
+std::string LevelPackAsset::ToJson() const {
+  nlohmann::ordered_json j;
+  j["NextPack"] = nextPackPath.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(nextPackPath);
+  j["levels"] = levelPaths;
+  return j.dump(2) + "\n";
+}
+
+}  // namespace QV::LevelDesign

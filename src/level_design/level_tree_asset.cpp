@@ -1,0 +1,69 @@
+#include "level_design/level_tree_asset.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "gameplay/layout_asset.h"
+#include "level_design/extra.h"
+#include "platform/core/log.h"
+#include "platform/engine/resources.h"
+
+namespace QV::LevelDesign {
+
+ILayoutSolver* LevelTreeAsset::Solver() const { return solver.get(); }
+
+void LevelTreeAsset::LoadSolver() {
+  if (solver && solver->Layout() == layout) return;
+  solver = LayoutAsset::Load("Layouts/" + EnumName(layout));
+}
+
+IExtraMode* LevelTreeAsset::ResolveExtra() {
+  auto pizzas = table ? table->PizzaList() : std::vector<IPizza*>{};
+  if (pizzas.empty()) return nullptr;
+  IPizza* pizza = pizzas.front();
+  Debug::Log(Format("Resolving extra for {0} :: {1}", name, EnumName(pizza->Extras())));
+  extra_ = Extra::Load("Pizzas/Extras/" + EnumName(pizza->Extras()));
+  if (!extra_) return nullptr;
+  extra_->Pizza = pizza;
+  return extra_.get();
+}
+
+std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) {
+  static std::map<std::string, std::shared_ptr<LevelTreeAsset>, std::less<>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto json = Resources::LoadJson(path);
+  if (!json) return nullptr;
+  auto l = std::make_shared<LevelTreeAsset>();
+  size_t slash = path.rfind('/');
+  l->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  try {
+    auto sem = EnumParse<LEVEL_SEMANTIC>(json->at("levelSemantic").get<std::string>());
+    auto lay = EnumParse<LEVEL_LAYOUT>(json->at("Layout").get<std::string>());
+    if (!sem || !lay) throw std::runtime_error("unknown levelSemantic or Layout");
+    l->levelSemantic = *sem;
+    l->layout = *lay;
+    l->reward = json->at("reward").get<int>();
+    l->tablePath = json->at("table").get<std::string>();
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("LevelTreeAsset :: {0} :: {1}", path, e.what()));
+    return nullptr;
+  }
+  l->table = TableAsset::Load(l->tablePath);
+  if (!l->table) {
+    Debug::LogError(Format("LevelTreeAsset :: {0} :: missing table {1}", path, l->tablePath));
+    return nullptr;
+  }
+  cache.emplace(std::string(path), l);
+  return l;
+}
+
+std::string LevelTreeAsset::ToJson() const {
+  nlohmann::ordered_json j;
+  j["levelSemantic"] = EnumName(levelSemantic);
+  j["Layout"] = EnumName(layout);
+  j["table"] = tablePath;
+  j["reward"] = reward;
+  return j.dump(2) + "\n";
+}
+
+}  // namespace QV::LevelDesign

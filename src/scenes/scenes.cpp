@@ -1,0 +1,24 @@
+#include "scenes/scenes.h"
+
+#include "audio/audio_components_installer.h"
+#include "audio/preferences.h"
+#include "navigation/scene_type.h"
+#include "platform/di/project_context.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "scenes/table_scene.h"
+
+namespace QV::Scenes {
+
+void RegisterAll(Engine& engine) {
+  ProjectContext::Create([](ProjectContext& project) {
+    project.AddBindings([](DiContainer& c) { c.Bind<States::Preferences>().AsSingle(); });
+    project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
+  });
+  engine.RegisterScene(int(SCENE_TYPE::GAME_SCENE), EnumName(SCENE_TYPE::GAME_SCENE), &BuildGameScene);
+}
+
+// Until the loading scene and the menu exist, the run starts at the tables.
+int FirstScene() { return int(SCENE_TYPE::GAME_SCENE); }
+
+}  // namespace QV::Scenes
