@@ -4,12 +4,8 @@
 #include "gameplay/ingredient_piece.h"
 #include "gameplay/ingredient_queue.h"
 #include "platform/engine/game_object.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody_2d.h"
-
-namespace QV::Input {
-// The primary pointer (first touch or left button) is down anywhere on the screen.
-bool GetPrimaryPointerHeld();
-}  // namespace QV::Input
 
 namespace QV::User {
 
