@@ -56,7 +56,7 @@ auto WithContext(F f) {
 template <class U, class G>
 auto Getter(DiContainer* owner, G g, BindingId uid) {
   return [owner, g = std::move(g), uid](const InjectContext& ctx) mutable -> decltype(auto) {
-    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr};
+    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectBases};
     U* u = Requests::Pointer<U>(sub);
     if (!u) Fail(sub, "The getter's target " + DescribeRequest(sub) + " yielded nothing");
     return std::invoke(g, u);
@@ -106,7 +106,9 @@ class ScopeBuilder : public detail::BindingHandle {
     st_->when.predicate = std::move(predicate);
     return *this;
   }
-  // Only for requests made while injecting exactly one of these types.
+  // Only for requests made while injecting one of these types: the object's own class, a
+  // base it inherits its description from (Inherit<>), or the described base of a class
+  // that declares nothing itself.
   template <class... Ts>
   ScopeBuilder& WhenInjectedInto() {
     return Into(detail::Condition::Kind::Into, {TypeOf<Ts>()...});
@@ -262,14 +264,16 @@ class BindBuilder : public ScopeBuilder {
     return *this;
   }
   template <class U>
+    requires std::is_class_v<U>
   ScopeBuilder& FromInstance(U* instance) {
     assert(instance);
     Concrete<U>();
     Use(std::make_shared<detail::InstanceSource<U>>(instance));
     return *this;
   }
+  // A value; a string literal for a std::string contract is a value too.
   template <class V>
-    requires(!std::is_pointer_v<std::decay_t<V>>)
+    requires(!std::is_pointer_v<std::decay_t<V>> || !std::is_class_v<std::remove_pointer_t<std::decay_t<V>>>)
   ScopeBuilder& FromInstance(V&& value) {
     Concrete<First>();
     Use(std::make_shared<detail::ValueSource<First>>(First(std::forward<V>(value))));

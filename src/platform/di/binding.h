@@ -92,7 +92,7 @@ struct Condition {
       case Kind::Into:
       case Kind::NotInto: {
         bool in = false;
-        for (TypeId t : types) in = in || t == ctx.objectType;
+        for (TypeId t : types) in = in || ctx.InjectingInto(t);
         return in == (kind == Kind::Into);
       }
       case Kind::Predicate: return predicate(ctx);

@@ -46,9 +46,10 @@ struct InjectScope {
   void* instance = nullptr;  // nullptr while the object is being constructed
   const InjectContext* parent = nullptr;
   detail::ExtraArgs* extras = nullptr;
+  const std::vector<TypeId>* objectBases = nullptr;
 
   InjectContext Request(TypeId contract, const Id& spec) const {
-    return InjectContext{container, contract, spec.id, objectType, instance, parent, spec.optional, extras};
+    return InjectContext{container, contract, spec.id, objectType, instance, parent, spec.optional, extras, objectBases};
   }
 };
 
@@ -78,6 +79,7 @@ class Description {
  public:
   TypeId type = nullptr;
   int depth = 1;  // 1 + the depth of an inherited description
+  std::vector<TypeId> bases;  // the classes whose descriptions it inherits, nearest first
   // Every field (inherited ones first) runs before every method (inherited ones first).
   std::vector<std::unique_ptr<const Step>> fields;
   std::vector<std::unique_ptr<const Step>> methods;
@@ -144,6 +146,20 @@ template <class T>
 const Injection::Description& DescriptionOf() {
   if constexpr (Described<T>) return T::PzInjection();
   else return DefaultDescription<T>();
+}
+
+// The described bases of T, for conditions: those of its description, plus the described
+// class itself when T only inherits a base's description.
+template <class T>
+const std::vector<TypeId>* BasesOf() {
+  static const std::vector<TypeId> bases = [] {
+    std::vector<TypeId> out;
+    if constexpr (!std::is_same_v<DescribedAs<T>, T>) out.push_back(TypeOf<DescribedAs<T>>());
+    const auto& own = DescriptionOf<T>().bases;
+    out.insert(out.end(), own.begin(), own.end());
+    return out;
+  }();
+  return &bases;
 }
 
 // Registered descriptions, for objects known only by a base pointer (scene components,

@@ -253,7 +253,7 @@ void DiContainer::DropQueue() {
 
 void DiContainer::RunInjection(const detail::FoundDescription& found, const InjectContext* parent,
                                detail::ExtraArgs* extras) {
-  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras};
+  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras, &found.description->bases};
   found.description->Run(found.self, scope);
 }
 

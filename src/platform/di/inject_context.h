@@ -1,6 +1,7 @@
 #pragma once
 // What one request asks for and on whose behalf. Getters and conditions receive it.
 #include <cstddef>
+#include <vector>
 
 #include "platform/di/binding_id.h"
 #include "platform/di/type_id.h"
@@ -42,6 +43,17 @@ struct InjectContext {
   const InjectContext* parent = nullptr; // the request that led to this one; nullptr at the top
   bool optional = false;                 // finding nothing is allowed
   detail::ExtraArgs* extras = nullptr;   // factory arguments for this object's own requests
+  const std::vector<TypeId>* objectBases = nullptr;  // objectType's described bases; may be null
+
+  // Whether the object being injected is a t: its type, or a base it inherits its
+  // description from.
+  bool InjectingInto(TypeId t) const {
+    if (objectType == t) return true;
+    if (objectBases)
+      for (TypeId b : *objectBases)
+        if (b == t) return true;
+    return false;
+  }
 };
 
 }  // namespace QV

@@ -26,6 +26,9 @@
 // All fields are filled first, then the methods run in the order listed; each method's
 // arguments are resolved just before its call, so a method sees what earlier ones did.
 // A class without its own PZ_INJECTABLE uses its base's. The macro leaves the access private.
+// It registers the class before main, so scene components and template roots found by a
+// base pointer get their own class's description; that needs a class at namespace (or
+// class) scope, and a class template is registered only once its description is used.
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -240,6 +243,9 @@ void Add(Injection::Description& d, const Injection::InheritItem<Base>&) {
   d.fields.insert(d.fields.begin(), std::make_unique<InheritStep<Self, Base, true>>());
   d.methods.insert(d.methods.begin(), std::make_unique<InheritStep<Self, Base, false>>());
   d.depth = std::max(d.depth, DescriptionOf<Base>().depth + 1);
+  d.bases.push_back(TypeOf<Base>());
+  const std::vector<TypeId>& further = *BasesOf<Base>();
+  d.bases.insert(d.bases.end(), further.begin(), further.end());
 }
 template <class Self, class... Is>
 void Add(Injection::Description& d, const Injection::InterfacesItem<Is...>&) {
