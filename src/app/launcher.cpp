@@ -18,7 +18,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/resources.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render_system.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/ui/debug_buttons.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/collider_2d.h"
@@ -125,37 +127,47 @@ int RunLauncher(int argc, char** argv) {
     Scenes::RegisterAll(engine);
     engine.LoadScene(Scenes::FirstScene());
 
-    SDL_Window* window = nullptr;
-    if (!opt.headless) {
-      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "pizzasling: cannot open a window: %s\n", SDL_GetError());
-        return 3;
-      }
-      window = SDL_CreateWindow("pizzasling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                SDL_WINDOW_RESIZABLE);
+    // The host: a window, or the same renderer on the offscreen video driver. Headless
+    // runs draw only the frames they photograph; a development build draws every frame,
+    // so that scripted presses can reach the debug buttons.
+    RenderSettings renderSettings;
+    renderSettings.headless = opt.headless;
+    renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
+    RenderSystem render(engine, renderSettings);
+    if (!render.ok()) {
+      std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
+      return 3;
     }
+    // Window events (quit, focus as pause and resume), mouse, touch and the input script.
+    InputSystem input(engine, &render);
+    if (!opt.inputScript.empty() && !input.LoadScript(opt.inputScript)) {
+      std::fprintf(stderr, "pizzasling: cannot read input script %s\n", opt.inputScript.c_str());
+      return 2;
+    }
+    if (opt.devBuild) DebugButtons::Install(render);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
     const double fixedDt = 1.0 / Application::targetFrameRate();
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fixedDt));
     while (!Application::quitRequested() && (opt.frames < 0 || stats.frames < opt.frames)) {
-      double dt = fixedDt;
-      if (window) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-          if (ev.type == SDL_QUIT) Application::Quit();
-        auto now = Clock::now();
-        dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
-        last = now;
-      }
+      for (const auto& shot : opt.screenshots)
+        if (shot.frame == engine.frameCount() + 1) render.RequestScreenshot(shot.file);
       auto t0 = Clock::now();
+      double dt = fixedDt;
+      if (!opt.headless) {
+        dt = std::min(std::chrono::duration<double>(t0 - last).count(), 1.0 / 3.0);
+        last = t0;
+      }
       engine.Frame(dt);
-      stats.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      auto spent = Clock::now() - t0;
+      stats.frameMs.push_back(std::chrono::duration<double, std::milli>(spent).count());
       ++stats.frames;
-      if (window) SDL_Delay(1);
+      // Without vertical sync the window would spin: hold the frame rate.
+      double left = fixedDt - std::chrono::duration<double>(spent).count();
+      if (!opt.headless && left > 0.002) SDL_Delay(Uint32(left * 1000) - 1);
     }
     Application::OnQuit().Raise();
-    if (window) SDL_DestroyWindow(window);
+    DebugButtons::Uninstall();
   }
   PlayerPrefs::Close();
   SDL_Quit();
