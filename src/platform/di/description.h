@@ -48,8 +48,8 @@ struct InjectScope {
   detail::ExtraArgs* extras = nullptr;
   const std::vector<TypeId>* objectBases = nullptr;
 
-  InjectContext Request(TypeId contract, const Id& spec) const {
-    return InjectContext{container, contract, spec.id, objectType, instance, parent, spec.optional, extras, objectBases};
+  InjectContext Request(TypeId contract, const Id& ask) const {
+    return InjectContext{container, contract, ask.id, objectType, instance, parent, ask.optional, extras, objectBases};
   }
 };
 

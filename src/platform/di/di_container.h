@@ -142,7 +142,7 @@ class DiContainer {
   // Resolves as a field of type R would: Get<int>(LEVEL), Get<std::vector<ISpot*>>(),
   // Get<IFoo*>(Injection::Optional{}), Get<std::unique_ptr<Piece>>().
   template <class R>
-  R Get(Injection::Id spec = {});
+  R Get(Injection::Id ask = {});
 
   // Fills obj's fields and calls its injection methods in order, each method's arguments
   // resolved just before its call. Injecting again re-runs them all: widgets refresh this way.
@@ -325,16 +325,16 @@ std::vector<T*> DiContainer::ResolveAll(BindingId id) {
 }
 
 template <class R>
-R DiContainer::Get(Injection::Id spec) {
+R DiContainer::Get(Injection::Id ask) {
   Injection::InjectScope scope{this, nullptr, nullptr, nullptr, nullptr};
   if constexpr (detail::FieldKind<R>::kind == detail::RequestKind::Value) {
     std::optional<R> v;
-    InjectContext ctx = scope.Request(TypeOf<R>(), spec);
+    InjectContext ctx = scope.Request(TypeOf<R>(), ask);
     if (detail::Requests::Value<R>(ctx, v)) return std::move(*v);
     return R{};
   } else {
     R out{};
-    detail::Requests::Fill(out, scope, spec);
+    detail::Requests::Fill(out, scope, ask);
     return out;
   }
 }

@@ -48,16 +48,16 @@ namespace Injection {
 template <class C, class F>
 struct FieldItem {
   F C::*member;
-  Id spec;
+  Id ask;
 };
 template <class Fn, class C, class... Args>
 struct MethodItem {
   Fn fn;
-  std::array<Id, sizeof...(Args)> specs;
+  std::array<Id, sizeof...(Args)> asks;
 };
 template <class... Args>
 struct CtorItem {
-  std::array<Id, sizeof...(Args)> specs;
+  std::array<Id, sizeof...(Args)> asks;
 };
 template <class Base>
 struct InheritItem {};
@@ -66,41 +66,41 @@ struct InterfacesItem {};
 
 namespace detail {
 template <size_t N, class... S>
-std::array<Id, N> Specs(S&&... specs) {
+std::array<Id, N> Asks(S&&... asks) {
   static_assert(sizeof...(S) <= N, "more ids than arguments");
   std::array<Id, N> out{};
   size_t i = 0;
-  ((out[i++] = Id(std::forward<S>(specs))), ...);
+  ((out[i++] = Id(std::forward<S>(asks))), ...);
   return out;
 }
 }  // namespace detail
 
 template <class C, class F>
-FieldItem<C, F> Field(F C::*member, Id spec = {}) {
+FieldItem<C, F> Field(F C::*member, Id ask = {}) {
   static_assert(!std::is_function_v<F>, "Field takes a data member; use Method for a function");
-  return {member, std::move(spec)};
+  return {member, std::move(ask)};
 }
 
 template <class C, class R, class... Args, class... S>
-MethodItem<R (C::*)(Args...), C, Args...> Method(R (C::*fn)(Args...), S&&... specs) {
-  return {fn, detail::Specs<sizeof...(Args)>(std::forward<S>(specs)...)};
+MethodItem<R (C::*)(Args...), C, Args...> Method(R (C::*fn)(Args...), S&&... asks) {
+  return {fn, detail::Asks<sizeof...(Args)>(std::forward<S>(asks)...)};
 }
 template <class C, class R, class... Args, class... S>
-MethodItem<R (C::*)(Args...) const, C, Args...> Method(R (C::*fn)(Args...) const, S&&... specs) {
-  return {fn, detail::Specs<sizeof...(Args)>(std::forward<S>(specs)...)};
+MethodItem<R (C::*)(Args...) const, C, Args...> Method(R (C::*fn)(Args...) const, S&&... asks) {
+  return {fn, detail::Asks<sizeof...(Args)>(std::forward<S>(asks)...)};
 }
 template <class C, class R, class... Args, class... S>
-MethodItem<R (C::*)(Args...) noexcept, C, Args...> Method(R (C::*fn)(Args...) noexcept, S&&... specs) {
-  return {fn, detail::Specs<sizeof...(Args)>(std::forward<S>(specs)...)};
+MethodItem<R (C::*)(Args...) noexcept, C, Args...> Method(R (C::*fn)(Args...) noexcept, S&&... asks) {
+  return {fn, detail::Asks<sizeof...(Args)>(std::forward<S>(asks)...)};
 }
 template <class C, class R, class... Args, class... S>
-MethodItem<R (C::*)(Args...) const noexcept, C, Args...> Method(R (C::*fn)(Args...) const noexcept, S&&... specs) {
-  return {fn, detail::Specs<sizeof...(Args)>(std::forward<S>(specs)...)};
+MethodItem<R (C::*)(Args...) const noexcept, C, Args...> Method(R (C::*fn)(Args...) const noexcept, S&&... asks) {
+  return {fn, detail::Asks<sizeof...(Args)>(std::forward<S>(asks)...)};
 }
 
 template <class... Args, class... S>
-CtorItem<Args...> Ctor(S&&... specs) {
-  return {detail::Specs<sizeof...(Args)>(std::forward<S>(specs)...)};
+CtorItem<Args...> Ctor(S&&... asks) {
+  return {detail::Asks<sizeof...(Args)>(std::forward<S>(asks)...)};
 }
 
 template <class Base>
@@ -127,18 +127,18 @@ class ArgHolder {
   using Held = std::conditional_t<kObject, D*, std::conditional_t<kValue, std::optional<D>, D>>;
 
  public:
-  void Fill(const Injection::InjectScope& scope, const Injection::Id& spec) {
+  void Fill(const Injection::InjectScope& scope, const Injection::Id& ask) {
     if constexpr (kObject) {
-      InjectContext ctx = scope.Request(TypeOf<D>(), spec);
+      InjectContext ctx = scope.Request(TypeOf<D>(), ask);
       held_ = Requests::Pointer<D>(ctx);
       if (!held_) Fail(ctx, "Nothing to pass by reference for " + DescribeRequest(ctx));
     } else if constexpr (kValue) {
-      InjectContext ctx = scope.Request(TypeOf<D>(), spec);
+      InjectContext ctx = scope.Request(TypeOf<D>(), ask);
       if (Requests::Value<D>(ctx, held_)) return;
       if constexpr (std::is_default_constructible_v<D>) held_.emplace();
       else Fail(ctx, "Nothing found for " + DescribeRequest(ctx));
     } else {
-      Requests::Fill(held_, scope, spec);
+      Requests::Fill(held_, scope, ask);
     }
   }
   decltype(auto) Take() {
@@ -154,21 +154,21 @@ class ArgHolder {
 template <class Self, class C, class F>
 class FieldStep final : public Injection::Step {
  public:
-  FieldStep(F C::*member, Injection::Id spec) : member_(member), spec_(std::move(spec)) {}
+  FieldStep(F C::*member, Injection::Id ask) : member_(member), ask_(std::move(ask)) {}
   void Run(void* self, const Injection::InjectScope& scope) const override {
     C& obj = *static_cast<Self*>(self);
-    Requests::Fill(obj.*member_, scope, spec_);
+    Requests::Fill(obj.*member_, scope, ask_);
   }
 
  private:
   F C::*member_;
-  Injection::Id spec_;
+  Injection::Id ask_;
 };
 
 template <class Self, class C, class Fn, class... Args>
 class MethodStep final : public Injection::Step {
  public:
-  MethodStep(Fn fn, std::array<Injection::Id, sizeof...(Args)> specs) : fn_(fn), specs_(std::move(specs)) {}
+  MethodStep(Fn fn, std::array<Injection::Id, sizeof...(Args)> asks) : fn_(fn), asks_(std::move(asks)) {}
   void Run(void* self, const Injection::InjectScope& scope) const override {
     Call(*static_cast<Self*>(self), scope, std::index_sequence_for<Args...>{});
   }
@@ -178,17 +178,17 @@ class MethodStep final : public Injection::Step {
   void Call(C& obj, const Injection::InjectScope& scope, std::index_sequence<I...>) const {
     (void)scope;
     std::tuple<ArgHolder<Args>...> held;
-    (std::get<I>(held).Fill(scope, specs_[I]), ...);  // left to right, all before the call
+    (std::get<I>(held).Fill(scope, asks_[I]), ...);  // left to right, all before the call
     (obj.*fn_)(std::get<I>(held).Take()...);
   }
   Fn fn_;
-  std::array<Injection::Id, sizeof...(Args)> specs_;
+  std::array<Injection::Id, sizeof...(Args)> asks_;
 };
 
 template <class Self, class... Args>
 class TypedConstructor final : public Injection::Constructor {
  public:
-  explicit TypedConstructor(std::array<Injection::Id, sizeof...(Args)> specs) : specs_(std::move(specs)) {}
+  explicit TypedConstructor(std::array<Injection::Id, sizeof...(Args)> asks) : asks_(std::move(asks)) {}
   void* New(const Injection::InjectScope& scope) const override {
     return Build(scope, std::index_sequence_for<Args...>{}, [](auto&&... a) -> void* { return new Self(std::forward<decltype(a)>(a)...); });
   }
@@ -204,10 +204,10 @@ class TypedConstructor final : public Injection::Constructor {
   void* Build(const Injection::InjectScope& scope, std::index_sequence<I...>, Make make) const {
     (void)scope;
     std::tuple<ArgHolder<Args>...> held;
-    (std::get<I>(held).Fill(scope, specs_[I]), ...);
+    (std::get<I>(held).Fill(scope, asks_[I]), ...);
     return make(std::get<I>(held).Take()...);
   }
-  std::array<Injection::Id, sizeof...(Args)> specs_;
+  std::array<Injection::Id, sizeof...(Args)> asks_;
 };
 
 // The fields (or the methods) of Base's description.
@@ -225,17 +225,17 @@ class InheritStep final : public Injection::Step {
 template <class Self, class C, class F>
 void Add(Injection::Description& d, const Injection::FieldItem<C, F>& item) {
   static_assert(std::is_base_of_v<C, Self>, "the field belongs to another class");
-  d.fields.push_back(std::make_unique<FieldStep<Self, C, F>>(item.member, item.spec));
+  d.fields.push_back(std::make_unique<FieldStep<Self, C, F>>(item.member, item.ask));
 }
 template <class Self, class Fn, class C, class... Args>
 void Add(Injection::Description& d, const Injection::MethodItem<Fn, C, Args...>& item) {
   static_assert(std::is_base_of_v<C, Self>, "the method belongs to another class");
-  d.methods.push_back(std::make_unique<MethodStep<Self, C, Fn, Args...>>(item.fn, item.specs));
+  d.methods.push_back(std::make_unique<MethodStep<Self, C, Fn, Args...>>(item.fn, item.asks));
 }
 template <class Self, class... Args>
 void Add(Injection::Description& d, const Injection::CtorItem<Args...>& item) {
   static_assert(std::is_constructible_v<Self, Args...>, "no constructor takes these arguments");
-  d.constructor = std::make_unique<TypedConstructor<Self, Args...>>(item.specs);
+  d.constructor = std::make_unique<TypedConstructor<Self, Args...>>(item.asks);
 }
 template <class Self, class Base>
 void Add(Injection::Description& d, const Injection::InheritItem<Base>&) {

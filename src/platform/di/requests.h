@@ -170,9 +170,9 @@ struct Requests {
   // Resolves a field (or a held argument) of type F. An optional pointer that finds nothing
   // becomes nullptr; an optional value that finds nothing keeps its value.
   template <class F>
-  static void Fill(F& target, const Injection::InjectScope& scope, const Injection::Id& spec) {
+  static void Fill(F& target, const Injection::InjectScope& scope, const Injection::Id& ask) {
     using K = FieldKind<F>;
-    InjectContext ctx = scope.Request(TypeOf<typename K::Contract>(), spec);
+    InjectContext ctx = scope.Request(TypeOf<typename K::Contract>(), ask);
     if constexpr (K::kind == RequestKind::Pointer) {
       target = Pointer<typename K::Contract>(ctx);
     } else if constexpr (K::kind == RequestKind::Value) {
