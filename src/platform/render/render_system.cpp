@@ -149,7 +149,12 @@ struct RenderSystem::Caches {
 RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(engine), settings_(std::move(settings)) {
   assert(!g_current && "one RenderSystem at a time");
   g_current = this;
-  if (settings_.headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (settings_.headless) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Otherwise SDL backs the offscreen window with an OpenGL texture and pays for an
+    // upload and a draw on every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = Format("cannot start SDL video: {0}", SDL_GetError());
     Debug::LogError("Render :: " + error_);
