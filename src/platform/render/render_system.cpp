@@ -600,7 +600,13 @@ void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const
   v.clear();
   for (auto& p : vertices) v.push_back({{p.position.x, p.position.y}, ToSdl(p.color), {p.uv.x, p.uv.y}});
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, tex, v.data(), int(v.size() / 3 * 3), nullptr, 0);
+  if (!tex) {
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size() / 3 * 3), nullptr, 0);
+    return;
+  }
+  // One call per textured triangle: the software renderer reads a pair of triangles in
+  // one call as a rectangle when it can, and gets a fan's pairs wrong.
+  for (size_t i = 0; i + 3 <= v.size(); i += 3) SDL_RenderGeometry(renderer_, tex, &v[i], 3, nullptr, 0);
 }
 
 namespace {
