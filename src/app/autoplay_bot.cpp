@@ -71,20 +71,35 @@ bool AutoplayBot::FindScene() {
   return slingshot_ && queue_;
 }
 
-int AutoplayBot::FramesToCatch(const IngredientHotSpot& spot, float lineX, float y0, float speed) const {
-  const BoxCollider2D* box = spot.boxBody.get();
-  float half = box ? 0.5f * box->size().x * spot.transform().lossyScale().x : 0.3f;
-  // Stay well inside the catch box: the spot also turns while the piece passes.
-  float tolerance = std::max(0.08f, half * 0.55f);
+AutoplayBot::Hit AutoplayBot::FirstHit(const std::vector<IngredientHotSpot*>& spots, float lineX, float y0,
+                                       float speed) const {
+  constexpr float kPieceInner = 0.25f, kPieceOuter = 0.36f;  // the piece box's in- and circumscribed radii
+  Hit first;
   for (int k = 1; k < kHorizon; ++k) {
     float ahead = float(k) * kFrame;
-    Vector3 at = PredictWorldPosition(spot.transform(), ahead);
-    float pieceY = y0 + speed * ahead;
-    if (pieceY < at.y - speed * kFrame) continue;
-    // The piece passes the spot's height during frame k.
-    return std::fabs(at.x - lineX) <= tolerance ? k : -1;
+    Vector2 piece{lineX, y0 + speed * ahead};
+    for (IngredientHotSpot* spot : spots) {
+      const BoxCollider2D* box = spot->boxBody.get();
+      Vector3 scale = spot->transform().lossyScale();
+      float w = box->size().x * std::fabs(scale.x), h = box->size().y * std::fabs(scale.y);
+      float d = (PredictWorldPosition(spot->transform(), ahead).xy() - piece).Length();
+      // Boxes turn, and a highlight may grow a spot on the way: a contact is possible
+      // within the circumscribed radii with room to grow, sure within the inscribed ones
+      // with room to shrink back.
+      bool possible = d < kPieceOuter + 0.71f * std::max(w, h) * 1.25f;
+      bool sure = d < kPieceInner + 0.5f * std::min(w, h) * 0.84f - 0.05f;
+      if (!first.spot) {
+        if (possible) first = {spot, k, sure};
+      } else if (spot == first.spot) {
+        if (sure && !first.sure) first = {spot, k, true};
+      } else if (possible && !first.sure) {
+        return {first.spot, first.frames, false};  // another spot may take it first
+      }
+    }
+    if (first.spot && (first.sure || k - first.frames > 12)) return first;
+    if (piece.y > 6.5f) break;
   }
-  return -1;
+  return first;
 }
 
 void AutoplayBot::Update() {
@@ -114,28 +129,16 @@ void AutoplayBot::Update() {
   for (int i = 0; i < s.rootCount(); ++i)
     for (auto* spot : s.GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>()) spots.push_back(spot);
 
-  int best = -1;
-  IngredientHotSpot* target = nullptr;
-  bool anyCatch = false;
+  std::vector<IngredientHotSpot*> open;
   for (auto* spot : spots) {
     const BoxCollider2D* box = spot->boxBody.get();
-    if (!box || !box->enabled() || spot->Sort() != sort) continue;
-    if (reserved_.count(spot->index())) continue;
-    int k = FramesToCatch(*spot, lineX, y0, speed);
-    if (k < 0) continue;
-    anyCatch = true;
-    if (best < 0 || k < best) {
-      best = k;
-      target = spot;
-    }
+    if (box && box->enabled() && spot->Sort() == sort) open.push_back(spot);
   }
-  if (wantMiss) {
-    if (anyCatch) return;  // wait for a moment that misses
-  } else if (!target) {
-    return;
-  }
-  if (target && !wantMiss) reserved_[target->index()] = now + best + 2;
-  decidedFor_ = -1;
+  Hit hit = FirstHit(open, lineX, y0, speed);
+  // A good throw meets a spot no earlier piece is heading for, right in its middle.
+  bool good = hit.spot && hit.sure && !reserved_.count(hit.spot->index());
+  if (wantMiss ? hit.spot != nullptr : !good) return;
+  if (good) reserved_[hit.spot->index()] = now + hit.frames + 8;
   press_({lineX, sling->transform().position().y});
   lastThrowFrame_ = now;
   ++throws_;

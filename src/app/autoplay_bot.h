@@ -34,9 +34,13 @@ class AutoplayBot : public Component {
 
  private:
   bool FindScene();
-  // Frames until a piece fired now passes `spot`'s centre line, or -1 when it will not
-  // meet it within the catch width.
-  int FramesToCatch(const IngredientHotSpot& spot, float lineX, float y0, float speed) const;
+  struct Hit {
+    IngredientHotSpot* spot = nullptr;  // the first open spot of the sort the piece meets
+    int frames = -1;                    // frames until then
+    bool sure = false;                  // it meets the spot near its centre
+  };
+  // Follows a piece fired now through the open spots of its sort.
+  Hit FirstHit(const std::vector<IngredientHotSpot*>& spots, float lineX, float y0, float speed) const;
 
   double missRate_;
   std::mt19937 rng_;

@@ -49,6 +49,16 @@ void InterimLevelOwner::Advance() {
   Enter(pack_->Begin(0));
 }
 
+bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
+  auto pack = LevelDesign::LevelPackAsset::Load(packPath);
+  if (!pack || stage < 0 || stage >= int(pack->levels.size())) return false;
+  if (pack_ && pack_ != pack) pack_->Clear();
+  pack_ = pack;
+  pack_->WakeUp();
+  Enter(pack_->Begin(stage));
+  return true;
+}
+
 void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {
   container_ = &c;
   c.BindInterfacesAndSelfTo<InterimLevelOwner>().AsSingle();
@@ -97,11 +107,13 @@ void InterimPackFlowInstaller::OnSolved(IPizzaSolver*) {
   if (level && level->Table()) Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), owner->GainedScore()));
   if (level) level->ResolveExtra();
   auto* zone = container_->Resolve<PizzaZone>();
-  zone->AnimatedDissolve({1, 0, 0}, [this] { BuildNextTable(); });
+  zone->AnimatedDissolve({1, 0, 0}, [this] {
+    container_->Resolve<InterimLevelOwner>()->Advance();
+    BuildTable();
+  });
 }
 
-void InterimPackFlowInstaller::BuildNextTable() {
-  container_->Resolve<InterimLevelOwner>()->Advance();
+void InterimPackFlowInstaller::BuildTable() {
   container_->Inject(container_->Resolve<HotSpotPlacer>());
   container_->Inject(container_->Resolve<IngredientQueue>());
   container_->Inject(container_->Resolve<IngredientHighlight>());

@@ -31,6 +31,8 @@ class InterimLevelOwner : public ILevelOwner {
   void ResetPlayerProgress() override;
   // Moves to the next level (or the next pack's first) and loads its layout solver.
   void Advance();
+  // Makes a given level of a pack current (tests and tools); false when there is none.
+  bool Jump(const std::string& packPath, int stage);
   LevelDesign::LevelPackAsset* pack() const { return pack_.get(); }
 
  private:
@@ -46,11 +48,12 @@ class InterimPackFlowInstaller : public Component, public Installer, public IIni
   void InstallBindings(DiContainer& c) override;
   void Initialize() override;
   void OnDestroy() override;
+  // Builds the level owner's current table: placer, queue, highlight, then the zone.
+  void BuildTable();
 
  private:
   void OnSolved(IPizzaSolver* solver);
   void OnFailed(int order, IPizzaSolver* solver);
-  void BuildNextTable();
   DiContainer* container_ = nullptr;
   IPizzaSolver* subscribed_ = nullptr;
 };
