@@ -23,7 +23,6 @@
 #include "platform/ui/debug_buttons.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
-#include "platform/physics/collider_2d.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
@@ -107,25 +106,10 @@ int RunLauncher(int argc, char** argv) {
     PhysicsWorld physics(engine);
     GameObject* host = engine.persistentScene().CreateObject("[Run]");
     host->AddComponent<RunObserver>(stats);
-    AutoplayBot* bot = nullptr;
     if (opt.autoplay)
-      bot = host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
-        if (InputSystem* input = InputSystem::Current()) {
-          input->Tap(world);
-          return;
-        }
-        // No input system: reach the collider under the point directly.
-        if (PhysicsWorld* w = PhysicsWorld::Current())
-          for (Collider2D* c : w->OverlapPoint(world)) {
-            if (c->gameObject()->layer() != 11) continue;
-            for (auto& comp : c->gameObject()->components()) comp->OnPointerDown();
-            for (auto& comp : c->gameObject()->components()) comp->OnPointerUp();
-            break;
-          }
+      host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
+        if (InputSystem* input = InputSystem::Current()) input->Tap(world);
       });
-    (void)bot;
-    Scenes::RegisterAll(engine);
-    engine.LoadScene(Scenes::FirstScene());
 
     // The host: a window, or the same renderer on the offscreen video driver. Headless
     // runs draw only the frames they photograph; a development build draws every frame,
@@ -145,6 +129,9 @@ int RunLauncher(int argc, char** argv) {
       return 2;
     }
     if (opt.devBuild) DebugButtons::Install(render);
+    // The game's scenes come last: they set up the systems above to their needs.
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
     const double fixedDt = 1.0 / Application::targetFrameRate();

@@ -36,8 +36,8 @@ using nlohmann::json;
 // Draw order, back to front.
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
-  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
-  kPreview = 6, kBadge = 10, kCounterText = 11, kBoard = 12,
+  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
+  kBadge = 10, kCounterText = 11, kBoard = 12,
 };
 
 Vector3 V(const json& j, Vector3 fallback = {}) {
