@@ -137,7 +137,8 @@ void AutoplayBot::Update() {
   Hit hit = FirstHit(open, lineX, y0, speed);
   // A good throw meets a spot no earlier piece is heading for, right in its middle.
   bool good = hit.spot && hit.sure && !reserved_.count(hit.spot->index());
-  if (wantMiss ? hit.spot != nullptr : !good) return;
+  // A wrong moment: the piece would meet no spot squarely.
+  if (wantMiss ? good : !good) return;
   if (good) reserved_[hit.spot->index()] = now + hit.frames + 8;
   press_({lineX, sling->transform().position().y});
   lastThrowFrame_ = now;
