@@ -42,8 +42,11 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   std::filesystem::remove("visual_scene_window.png");
+  // The x11 video driver and the GL driver it loads keep allocations past exit: no leak
+  // report for the child (the headless test covers our own code with it).
   std::string cmd =
-      "xvfb-run -a -s \"-screen 0 1080x1920x24\" env PZ_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 " +
+      "xvfb-run -a -s \"-screen 0 1080x1920x24\" env PZ_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 "
+      "ASAN_OPTIONS=detect_leaks=0 " +
       std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=EngineTest.VisualSceneInAWindow > visual_scene_window.log 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "see visual_scene_window.log";
   auto img = PixelImage::LoadPng("visual_scene_window.png");
