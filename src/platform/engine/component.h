@@ -43,6 +43,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  // Pointer hooks reach disabled components too; check enabled() where that matters.
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
 

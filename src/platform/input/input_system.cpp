@@ -24,11 +24,13 @@ namespace {
 InputSystem* g_current = nullptr;
 
 template <class F>
-void ForEachEnabled(GameObject* go, F f) {
+// Disabled components hear the pointer too and decide themselves: a locked slingshot
+// ignores presses but still reports releases.
+void ForEachOnActive(GameObject* go, F f) {
   std::vector<Handle<Component>> list;
   for (auto& c : go->components()) list.push_back(HandleOf(c.get()));
   for (auto& h : list)
-    if (Component* c = h.get(); c && c->isActiveAndEnabled()) f(*c);
+    if (Component* c = h.get(); c && c->gameObject()->activeInHierarchy()) f(*c);
 }
 
 GameObject* FindActive(std::string_view name) {
@@ -235,7 +237,7 @@ void InputSystem::PressAt(Vector2 screen) {
     GameObject* go = c->gameObject();
     if (!c->isActiveAndEnabled() || (ignoredLayers_ >> (go->layer() & 31) & 1u)) continue;
     pressed_ = HandleOf(go);
-    ForEachEnabled(go, [](Component& comp) { comp.OnPointerDown(); });
+    ForEachOnActive(go, [](Component& comp) { comp.OnPointerDown(); });
     return;
   }
 }
@@ -259,7 +261,7 @@ void InputSystem::ReleaseAt(Vector2 screen) {
   }
   GameObject* go = pressed_.get();
   pressed_.reset();
-  if (go) ForEachEnabled(go, [](Component& c) { c.OnPointerUp(); });
+  if (go) ForEachOnActive(go, [](Component& c) { c.OnPointerUp(); });
 }
 
 }  // namespace QV

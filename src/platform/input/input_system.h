@@ -4,7 +4,7 @@
 //
 // A press goes first to the UI (the topmost raycast-target graphic under the pointer,
 // see UiPointer), else to the topmost enabled Collider2D under it through the main
-// camera: every enabled component of that collider's object gets OnPointerDown, and the
+// camera: every component of that collider's object, enabled or not, gets OnPointerDown, and the
 // release that follows gets OnPointerUp on the same object, wherever the pointer is
 // then. A press on a debug button window reaches neither.
 #include <cstdint>

@@ -73,8 +73,8 @@ TEST_F(PointerTest, APressReachesTheTopmostColliderAndItsReleaseTheSameObject) {
   input.Press({0.2f, 0});
   RunFrames(1);
   EXPECT_EQ(top->downs, 1);
-  EXPECT_EQ(second->downs, 1) << "every enabled component of the object";
-  EXPECT_EQ(off->downs, 0);
+  EXPECT_EQ(second->downs, 1) << "every component of the object";
+  EXPECT_EQ(off->downs, 1) << "disabled ones too: they decide themselves";
   EXPECT_EQ(below->downs, 0);
   EXPECT_EQ(top->downFrame, 1) << "in the events step of the frame";
   EXPECT_EQ(input.pressedObject(), top->gameObject());
