@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "platform/engine/game_object.h"
@@ -120,12 +122,11 @@ TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
   EXPECT_TRUE(logged);
 }
 
-class LetterboxTest : public RenderTest {
- protected:
-  LetterboxTest() : RenderTest(1000, 1000) {}
-};
-
-TEST_F(LetterboxTest, AnotherShapeIsLetterboxedTo9By16) {
+TEST_F(RenderSystemTest, AWindowResizedToAnotherShapeIsLetterboxed) {
+  SDL_SetWindowSize(renderer->sdlWindow(), 1000, 1000);
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+  }
   auto v = renderer->viewport();
   EXPECT_EQ(v.h, 1000);
   EXPECT_EQ(v.w, 563);
