@@ -20,9 +20,16 @@ void Slingshot::OnDestroy() {
   if (IngredientQueue* q = subscribed_.get()) q->OnQueueReset.UnsubscribeAll(this);
 }
 
+// A piece taken back leaves play at once, not at the end of the frame: it must not catch
+// anything or leave the zone on its way out.
+static void TakeBack(IngredientPiece* p) {
+  p->gameObject()->SetActive(false);
+  Destroy(p->gameObject());
+}
+
 void Slingshot::OnQueueReset() {
   for (auto& [order, piece] : throwns_)
-    if (IngredientPiece* p = piece.get()) Destroy(p->gameObject());
+    if (IngredientPiece* p = piece.get()) TakeBack(p);
   throwns_.clear();
 }
 
@@ -75,7 +82,7 @@ void Slingshot::ResetTo(int _failedIndex) {
       Transform* parent = p->transform().parent();
       if (parent)
         if (auto* spot = parent->gameObject()->GetComponent<IngredientHotSpot>()) spot->Show();
-      Destroy(p->gameObject());
+      TakeBack(p);
     }
   }
   if (q) q->ShiftTo(_failedIndex);
