@@ -91,14 +91,14 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
   clip->sampleRate = kRate;
   bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
   if (!ogg) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
       Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
       return nullptr;
     }
-    clip->samples = ToMono44k(buf, len, spec.format, spec.channels, spec.freq);
+    clip->samples = ToMono44k(buf, len, wav.format, wav.channels, wav.freq);
     SDL_FreeWAV(buf);
     if (clip->samples.empty() && len > 0) {
       Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
