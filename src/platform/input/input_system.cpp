@@ -52,7 +52,8 @@ InputSystem::InputSystem(Engine& engine, RenderSystem* renderer)
 }
 
 InputSystem::~InputSystem() {
-  if (engine_.GetService<InputSystem>() == this) {
+  // The engine may be gone already (it can be torn down first, so its scenes still find us).
+  if (Engine::Current() == &engine_ && engine_.GetService<InputSystem>() == this) {
     engine_.SetService<InputSystem>(nullptr);
     engine_.SetStage(FrameStage::Events, nullptr);
   }

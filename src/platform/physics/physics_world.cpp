@@ -21,8 +21,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  engine_.SetStage(FrameStage::Physics, nullptr);
-  engine_.SetService<PhysicsWorld>(nullptr);
+  // The engine may be gone already: tearing it down first lets its colliders leave the world.
+  if (Engine::Current() == &engine_) {
+    engine_.SetStage(FrameStage::Physics, nullptr);
+    engine_.SetService<PhysicsWorld>(nullptr);
+  }
   // Components that outlive the world must not touch it.
   for (auto* c : impl_->colliders) {
     c->fixture_ = nullptr;

@@ -189,7 +189,8 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
 }
 
 RenderSystem::~RenderSystem() {
-  if (engine_.GetService<RenderSystem>() == this) {
+  // The engine may be gone already (it can be torn down first, so its scenes still find us).
+  if (Engine::Current() == &engine_ && engine_.GetService<RenderSystem>() == this) {
     engine_.SetService<RenderSystem>(nullptr);
     engine_.SetStage(FrameStage::Render, nullptr);
   }
