@@ -39,8 +39,7 @@ std::shared_ptr<IngredientLayoutAsset> IngredientLayoutAsset::Load(std::string_v
   if (!json) return nullptr;
   auto a = std::make_shared<IngredientLayoutAsset>();
   try {
-    size_t slash = path.rfind('/');
-    a->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    a->name = std::string(Resources::NameOf(path));
     a->hasTip = json->value("hasTip", false);
     a->perCircleCount = json->value("perCircleCount", std::vector<int>{});
     if (json->contains("points"))

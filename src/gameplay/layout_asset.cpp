@@ -1,6 +1,5 @@
 #include "gameplay/layout_asset.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "level_design/i_pizza.h"
@@ -35,9 +34,7 @@ void LayoutAsset::Solve(const std::vector<IPizza*>& _pizzas) {
   }
 }
 
-std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<LayoutAsset>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+static std::shared_ptr<LayoutAsset> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
   auto layout = json->is_object() && (*json)["layout"].is_string()
@@ -48,8 +45,9 @@ std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) {
     return nullptr;
   }
   auto asset = std::make_shared<LayoutAsset>(*layout);
-  cache.emplace(std::string(path), asset);
   return asset;
 }
+
+std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) { return Resources::Shared<LayoutAsset>(path, &Make); }
 
 }  // namespace QV::LevelDesign

@@ -1,6 +1,5 @@
 #include "level_design/extra.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -15,9 +14,7 @@ static std::map<PIZZA_EXTRAS, Extra::Factory>& Kinds() {
 
 void Extra::RegisterKind(PIZZA_EXTRAS kind, Factory f) { Kinds()[kind] = std::move(f); }
 
-std::shared_ptr<Extra> Extra::Load(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<Extra>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+static std::shared_ptr<Extra> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
   auto kind = json->is_object() && (*json)["type"].is_string() ? EnumParse<PIZZA_EXTRAS>((*json)["type"].get<std::string>())
@@ -29,8 +26,9 @@ std::shared_ptr<Extra> Extra::Load(std::string_view path) {
   auto it = Kinds().find(*kind);
   std::shared_ptr<Extra> e = it != Kinds().end() ? it->second(*kind) : std::make_shared<Extra>(*kind);
   e->Configure(json.get());
-  cache.emplace(std::string(path), e);
   return e;
 }
+
+std::shared_ptr<Extra> Extra::Load(std::string_view path) { return Resources::Shared<Extra>(path, &Make); }
 
 }  // namespace QV::LevelDesign

@@ -56,11 +56,6 @@ void IngredientResourceInstaller::InstallBindings(DiContainer& c) {
   c.Bind<std::vector<SpriteSetToKeyBinding>>().WithId("all").FromInstance(spriteSets).AsSingle();
 }
 
-static std::string StemOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
@@ -72,7 +67,7 @@ std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(s
       set.Whole = Sprites::Load(whole);
       set.Sliced = Sprites::Load(s.at("Sliced").get<std::string>());
       set.Stroked = Sprites::Load(s.at("Stroked").get<std::string>());
-      set.key = set.Whole ? set.Whole->name : StemOf(whole);
+      set.key = set.Whole ? set.Whole->name : std::string(Resources::NameOf(whole));
       inst->spriteSets.push_back(std::move(set));
     }
     for (auto& k : json->at("skins")) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -36,14 +35,11 @@ ILevelStructure* LevelPackAsset::NextLevel() {
   return Grab();
 }
 
-std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<LevelPackAsset>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+static std::shared_ptr<LevelPackAsset> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
   auto p = std::make_shared<LevelPackAsset>();
-  size_t slash = path.rfind('/');
-  p->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  p->name = std::string(Resources::NameOf(path));
   try {
     if (json->contains("NextPack") && (*json)["NextPack"].is_string()) p->nextPackPath = (*json)["NextPack"].get<std::string>();
     p->levelPaths = json->at("levels").get<std::vector<std::string>>();
@@ -63,9 +59,10 @@ std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) {
     Debug::LogError(Format("LevelPackAsset :: {0} :: a pack needs at least one level", path));
     return nullptr;
   }
-  cache.emplace(std::string(path), p);
   return p;
 }
+
+std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) { return Resources::Shared<LevelPackAsset>(path, &Make); }
 
 std::string LevelPackAsset::ToJson() const {
   nlohmann::ordered_json j;

@@ -1,6 +1,5 @@
 #include "level_design/level_tree_asset.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "gameplay/layout_asset.h"
@@ -28,14 +27,11 @@ IExtraMode* LevelTreeAsset::ResolveExtra() {
   return extra_.get();
 }
 
-std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<LevelTreeAsset>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+static std::shared_ptr<LevelTreeAsset> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
   auto l = std::make_shared<LevelTreeAsset>();
-  size_t slash = path.rfind('/');
-  l->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  l->name = std::string(Resources::NameOf(path));
   try {
     auto sem = EnumParse<LEVEL_SEMANTIC>(json->at("levelSemantic").get<std::string>());
     auto lay = EnumParse<LEVEL_LAYOUT>(json->at("Layout").get<std::string>());
@@ -53,9 +49,10 @@ std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) {
     Debug::LogError(Format("LevelTreeAsset :: {0} :: missing table {1}", path, l->tablePath));
     return nullptr;
   }
-  cache.emplace(std::string(path), l);
   return l;
 }
+
+std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) { return Resources::Shared<LevelTreeAsset>(path, &Make); }
 
 std::string LevelTreeAsset::ToJson() const {
   nlohmann::ordered_json j;

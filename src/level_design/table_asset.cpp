@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -22,18 +21,11 @@ void TableAsset::Numberize() {
   levelNumber = std::atoi(name.c_str() + 6);
 }
 
-static std::string StemOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::shared_ptr<TableAsset> TableAsset::Load(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<TableAsset>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+static std::shared_ptr<TableAsset> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
   auto t = std::make_shared<TableAsset>();
-  t->name = StemOf(path);
+  t->name = std::string(Resources::NameOf(path));
   try {
     const auto& j = *json;
     if (j.contains("Pattern") && j["Pattern"].is_string()) {
@@ -65,9 +57,10 @@ std::shared_ptr<TableAsset> TableAsset::Load(std::string_view path) {
     Debug::LogError(Format("TableAsset :: {0} :: {1}", path, e.what()));
     return nullptr;
   }
-  cache.emplace(std::string(path), t);
   return t;
 }
+
+std::shared_ptr<TableAsset> TableAsset::Load(std::string_view path) { return Resources::Shared<TableAsset>(path, &Make); }
 
 std::string TableAsset::ToJson() const {
   nlohmann::ordered_json j;

@@ -194,12 +194,10 @@ TEST_F(Table, TheNextTableReplacesEveryObjectOfTheLastOne) {
   UntilCaught(Spots()[0]);
   scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
   RunFrames(2);
-  auto all = scene().GetRoot(0)->GetComponentsInChildren<IngredientHotSpot>(true);
   size_t live = 0;
   for (int i = 0; i < scene().rootCount(); ++i) live += scene().GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>(true).size();
   EXPECT_EQ(live, Spots().size()) << "the old spots went with their pieces";
   EXPECT_TRUE(sling->throwns().empty());
-  (void)all;
 }
 
 }  // namespace

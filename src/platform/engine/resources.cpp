@@ -96,6 +96,11 @@ std::vector<std::string> List(std::string_view folder) {
   return out;
 }
 
+std::string_view NameOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 void ClearCache() {
   std::lock_guard lock(g_mu);
   g_json.clear();
