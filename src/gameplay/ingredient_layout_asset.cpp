@@ -43,7 +43,7 @@ std::shared_ptr<IngredientLayoutAsset> IngredientLayoutAsset::Load(std::string_v
     a->hasTip = json->value("hasTip", false);
     a->perCircleCount = json->value("perCircleCount", std::vector<int>{});
     if (json->contains("points"))
-      for (auto& p : (*json)["points"]) a->points.push_back({p.at(0).get<float>(), p.at(1).get<float>(), p.size() > 2 ? p.at(2).get<float>() : 0});
+      for (auto& p : json->at("points")) a->points.push_back({p.at(0).get<float>(), p.at(1).get<float>(), p.size() > 2 ? p.at(2).get<float>() : 0});
   } catch (const nlohmann::json::exception& e) {
     Debug::LogError(Format("IngredientLayoutAsset :: {0} :: {1}", path, e.what()));
     return nullptr;

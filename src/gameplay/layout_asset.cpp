@@ -37,8 +37,8 @@ void LayoutAsset::Solve(const std::vector<IPizza*>& _pizzas) {
 static std::shared_ptr<LayoutAsset> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
-  auto layout = json->is_object() && (*json)["layout"].is_string()
-                    ? EnumParse<LEVEL_LAYOUT>((*json)["layout"].get<std::string>())
+  auto layout = json->is_object() && json->contains("layout") && json->at("layout").is_string()
+                    ? EnumParse<LEVEL_LAYOUT>(json->at("layout").get<std::string>())
                     : std::nullopt;
   if (!layout) {
     Debug::LogError(Format("LayoutAsset :: {0} :: no valid \"layout\"", path));

@@ -17,8 +17,9 @@ void Extra::RegisterKind(PIZZA_EXTRAS kind, Factory f) { Kinds()[kind] = std::mo
 static std::shared_ptr<Extra> Make(std::string_view path) {
   auto json = Resources::LoadJson(path);
   if (!json) return nullptr;
-  auto kind = json->is_object() && (*json)["type"].is_string() ? EnumParse<PIZZA_EXTRAS>((*json)["type"].get<std::string>())
-                                                                : std::nullopt;
+  auto kind = json->is_object() && json->contains("type") && json->at("type").is_string()
+                  ? EnumParse<PIZZA_EXTRAS>(json->at("type").get<std::string>())
+                  : std::nullopt;
   if (!kind) {
     Debug::LogError(Format("Extra :: {0} :: no valid \"type\"", path));
     return nullptr;

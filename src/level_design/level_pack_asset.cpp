@@ -41,7 +41,7 @@ static std::shared_ptr<LevelPackAsset> Make(std::string_view path) {
   auto p = std::make_shared<LevelPackAsset>();
   p->name = std::string(Resources::NameOf(path));
   try {
-    if (json->contains("NextPack") && (*json)["NextPack"].is_string()) p->nextPackPath = (*json)["NextPack"].get<std::string>();
+    if (json->contains("NextPack") && json->at("NextPack").is_string()) p->nextPackPath = json->at("NextPack").get<std::string>();
     p->levelPaths = json->at("levels").get<std::vector<std::string>>();
   } catch (const std::exception& e) {
     Debug::LogError(Format("LevelPackAsset :: {0} :: {1}", path, e.what()));

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "gameplay/ingredient_layout_asset.h"
+#include "gameplay/layout_asset.h"
+#include "level_design/extra.h"
+#include "platform/engine/resources.h"
 #include "level_design/level_pack_asset.h"
 #include "level_design/pizza.h"
 #include "level_design/i_extra_mode.h"
@@ -76,9 +82,30 @@ TEST_F(LevelModel, LoadSolverOnceAndResolveExtraFromTheFirstPizza) {
   EXPECT_TRUE(log.Contains("Resolving extra for Level_06 :: STANDARD"));
 }
 
-TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsent) {
+TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsentWithAClearLine) {
   EXPECT_EQ(LevelPackAsset::Load("LevelPacks/NoSuchPack"), nullptr);
   EXPECT_EQ(TableAsset::Load("../outside"), nullptr);
+
+  Testing::TempDir root;
+  auto put = [&](const std::string& file, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(root.File(file)).parent_path());
+    std::ofstream(root.File(file)) << text;
+  };
+  put("Layouts/BAD.json", R"({"nolayout": 1})");
+  put("Pizzas/Extras/BAD.json", "[]");
+  put("Tables/Table_98.json", R"({"levelNumber": "x", "pizzas": []})");
+  put("Tables/Table_99.json", "{ not json");
+  put("Levels/Level_98.json", R"({"levelSemantic": "GENERIC", "Layout": "SINGLE", "table": "Tables/Table_98", "reward": 1})");
+  put("LevelPacks/BAD.json", R"({"levels": ["Levels/Level_98"]})");
+  Resources::SetRoot(root.path());
+  EXPECT_EQ(LayoutAsset::Load("Layouts/BAD"), nullptr);
+  EXPECT_EQ(Extra::Load("Pizzas/Extras/BAD"), nullptr);
+  EXPECT_EQ(TableAsset::Load("Tables/Table_98"), nullptr);
+  EXPECT_EQ(TableAsset::Load("Tables/Table_99"), nullptr);
+  EXPECT_EQ(LevelPackAsset::Load("LevelPacks/BAD"), nullptr);
+  EXPECT_TRUE(log.Contains("Resources :: Tables/Table_99 :: malformed JSON"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: missing level Levels/Level_98"));
+  Resources::SetRoot(Testing::ResourcesDir());
 }
 
 TEST(TableAsset, NumberizeReadsTheNumberAfterThePrefix) {
