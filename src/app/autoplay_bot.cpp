@@ -116,7 +116,12 @@ void AutoplayBot::Update() {
   const std::string& sort = queue->Current().key;
   float lineX = sling->transform().position().x;
   float y0 = sling->transform().position().y - 1.0f;
-  float speed = sling->pushForce;  // unit mass, no gravity
+  // Pieces fly straight up at pushForce / mass; a piece in flight tells the mass.
+  if (!sling->throwns().empty())
+    if (auto* piece = sling->throwns().rbegin()->second.get())
+      if (auto* rb = piece->body(); rb && rb->velocity().y > 0.1f && !piece->transform().parent())
+        pieceSpeed_ = rb->velocity().y;
+  float speed = pieceSpeed_ > 0 ? pieceSpeed_ : sling->pushForce;
   // Each queue position decides once whether this throw goes wrong.
   if (decidedFor_ != queue->StockPointer || decidedTable_ != queue->InStock.size()) {
     decidedFor_ = queue->StockPointer;

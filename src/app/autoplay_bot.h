@@ -50,6 +50,7 @@ class AutoplayBot : public Component {
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
+  float pieceSpeed_ = 0;  // measured; 0 until a piece has flown
   int decidedFor_ = -1;
   size_t decidedTable_ = 0;
   bool wantMiss_ = false;
