@@ -1,6 +1,6 @@
 #pragma once
-// Multicast events. A raise works on the list as it was when the raise began, and a
-// handler removed during a raise is not called later in that raise.
+// Multicast events. A raise works on the list as it was when the raise began: handlers
+// added or removed by a handler during the raise do not change that raise.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ class Event {
 
   // Registers h under key (the subscriber, usually `this`). Returns the key.
   SubscriptionKey Subscribe(SubscriptionKey key, Handler h) {
-    list_.push_back(std::make_shared<Entry>(Entry{key, std::move(h), true}));
+    list_.push_back(std::make_shared<Entry>(Entry{key, std::move(h)}));
     return key;
   }
   // Registers h under a fresh key and returns it; keep it to unsubscribe.
@@ -29,7 +29,6 @@ class Event {
   void Unsubscribe(SubscriptionKey key) {
     for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
       if ((*it)->key == key) {
-        (*it)->alive = false;
         list_.erase(std::next(it).base());
         return;
       }
@@ -37,9 +36,9 @@ class Event {
   }
   // Removes every registration made under key.
   void UnsubscribeAll(SubscriptionKey key) {
-    std::erase_if(list_, [&](auto& e) { if (e->key == key) { e->alive = false; return true; } return false; });
+    std::erase_if(list_, [&](auto& e) { return e->key == key; });
   }
-  void Clear() { for (auto& e : list_) e->alive = false; list_.clear(); }
+  void Clear() { list_.clear(); }
 
   bool empty() const { return list_.empty(); }
   size_t size() const { return list_.size(); }
@@ -47,13 +46,12 @@ class Event {
   void Raise(Args... args) {
     if (list_.empty()) return;
     auto snapshot = list_;  // entries stay alive for the raise even if removed
-    for (auto& e : snapshot)
-      if (e->alive) e->fn(args...);
+    for (auto& e : snapshot) e->fn(args...);
   }
   void operator()(Args... args) { Raise(args...); }
 
  private:
-  struct Entry { SubscriptionKey key; Handler fn; bool alive; };
+  struct Entry { SubscriptionKey key; Handler fn; };
   std::vector<std::shared_ptr<Entry>> list_;
   std::uintptr_t nextKey_ = 0;
 };
