@@ -75,14 +75,14 @@ void Engine::DeferActivation(GameObject* go) {
   if (deferred_.empty() || deferred_.back().get() != go) deferred_.push_back(HandleOf(go));
 }
 
-static void Collect(GameObject* go, std::vector<Component*>& out) {
+static void Collect(GameObject* go, std::vector<Handle<Component>>& out) {
   if (!go->activeSelf()) return;
   for (auto& c : go->components())
-    if (c->enabled() && c->alive()) out.push_back(c.get());
+    if (c->enabled() && c->alive()) out.push_back(HandleOf(c.get()));
   for (int i = 0; i < go->transform().childCount(); ++i) Collect(go->transform().GetChild(i)->gameObject(), out);
 }
 
-void Engine::CollectComponents(std::vector<Component*>& out) {
+void Engine::CollectComponents(std::vector<Handle<Component>>& out) {
   out.clear();
   for (Scene* s : {persistent_.get(), active_.get()})
     for (int i = 0; i < s->rootCount(); ++i) Collect(s->GetRoot(i), out);
@@ -99,11 +99,8 @@ void Engine::Frame(double dt) {
 
   // Start, then update. A component is checked again before each call, since an
   // earlier callback may have disabled it.
-  CollectComponents(scratch_);
-  auto comps = scratch_;
-  std::vector<Handle<Component>> handles;
-  handles.reserve(comps.size());
-  for (auto* c : comps) handles.push_back(HandleOf(c));
+  auto& handles = scratch_;  // reused from frame to frame
+  CollectComponents(handles);
   for (auto& h : handles) {
     Component* c = h.get();
     if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
@@ -118,9 +115,7 @@ void Engine::Frame(double dt) {
 
   StepRoutines();
 
-  CollectComponents(scratch_);
-  handles.clear();
-  for (auto* c : scratch_) handles.push_back(HandleOf(c));
+  CollectComponents(handles);
   for (auto& h : handles) {
     Component* c = h.get();
     if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();

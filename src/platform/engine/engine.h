@@ -70,7 +70,7 @@ class Engine {
   void DeferActivation(GameObject* go);
 
  private:
-  void CollectComponents(std::vector<Component*>& out);
+  void CollectComponents(std::vector<Handle<Component>>& out);
   void StepRoutines();
   void EndOfFrame();
   void DoSceneLoad(int index);
@@ -94,7 +94,7 @@ class Engine {
   struct PendingDestroy { Handle<GameObject> go; Handle<Component> c; double due; };
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  std::vector<Component*> scratch_;
+  std::vector<Handle<Component>> scratch_;  // the frame's components, in hierarchy order
   std::map<const std::type_info*, void*> services_;
 };
 
