@@ -34,21 +34,17 @@ void IngredientLayoutAsset::CachePoints() {
   points = std::move(out);
 }
 
+// Not kept: the authoring tool rewrites these assets and reads them again.
 std::shared_ptr<IngredientLayoutAsset> IngredientLayoutAsset::Load(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
-  auto a = std::make_shared<IngredientLayoutAsset>();
-  try {
-    a->name = std::string(Resources::NameOf(path));
-    a->hasTip = json->value("hasTip", false);
-    a->perCircleCount = json->value("perCircleCount", std::vector<int>{});
-    if (json->contains("points"))
-      for (auto& p : json->at("points")) a->points.push_back({p.at(0).get<float>(), p.at(1).get<float>(), p.size() > 2 ? p.at(2).get<float>() : 0});
-  } catch (const nlohmann::json::exception& e) {
-    Debug::LogError(Format("IngredientLayoutAsset :: {0} :: {1}", path, e.what()));
-    return nullptr;
-  }
-  return a;
+  return Resources::ParseAsset<IngredientLayoutAsset>(path, "IngredientLayoutAsset", [](const nlohmann::json& j, std::string_view p) {
+    auto a = std::make_shared<IngredientLayoutAsset>();
+    a->name = std::string(Resources::NameOf(p));
+    a->hasTip = j.value("hasTip", false);
+    a->perCircleCount = j.value("perCircleCount", std::vector<int>{});
+    if (j.contains("points"))
+      for (auto& pt : j.at("points")) a->points.push_back({pt.at(0).get<float>(), pt.at(1).get<float>(), pt.size() > 2 ? pt.at(2).get<float>() : 0});
+    return a;
+  });
 }
 
 static nlohmann::json PointsArray(const std::vector<Vector3>& pts) {

@@ -34,20 +34,14 @@ void LayoutAsset::Solve(const std::vector<IPizza*>& _pizzas) {
   }
 }
 
-static std::shared_ptr<LayoutAsset> Make(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
-  auto layout = json->is_object() && json->contains("layout") && json->at("layout").is_string()
-                    ? EnumParse<LEVEL_LAYOUT>(json->at("layout").get<std::string>())
-                    : std::nullopt;
-  if (!layout) {
-    Debug::LogError(Format("LayoutAsset :: {0} :: no valid \"layout\"", path));
-    return nullptr;
-  }
-  auto asset = std::make_shared<LayoutAsset>(*layout);
-  return asset;
+static std::shared_ptr<LayoutAsset> Parse(const nlohmann::json& j, std::string_view) {
+  auto layout = EnumParse<LEVEL_LAYOUT>(j.at("layout").get<std::string>());
+  if (!layout) throw std::runtime_error("unknown layout");
+  return std::make_shared<LayoutAsset>(*layout);
 }
 
-std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) { return Resources::Shared<LayoutAsset>(path, &Make); }
+std::shared_ptr<LayoutAsset> LayoutAsset::Load(std::string_view path) {
+  return Resources::LoadAsset<LayoutAsset>(path, "LayoutAsset", &Parse);
+}
 
 }  // namespace QV::LevelDesign

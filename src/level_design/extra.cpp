@@ -14,22 +14,15 @@ static std::map<PIZZA_EXTRAS, Extra::Factory>& Kinds() {
 
 void Extra::RegisterKind(PIZZA_EXTRAS kind, Factory f) { Kinds()[kind] = std::move(f); }
 
-static std::shared_ptr<Extra> Make(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
-  auto kind = json->is_object() && json->contains("type") && json->at("type").is_string()
-                  ? EnumParse<PIZZA_EXTRAS>(json->at("type").get<std::string>())
-                  : std::nullopt;
-  if (!kind) {
-    Debug::LogError(Format("Extra :: {0} :: no valid \"type\"", path));
-    return nullptr;
-  }
+static std::shared_ptr<Extra> Parse(const nlohmann::json& j, std::string_view) {
+  auto kind = EnumParse<PIZZA_EXTRAS>(j.at("type").get<std::string>());
+  if (!kind) throw std::runtime_error("unknown type");
   auto it = Kinds().find(*kind);
   std::shared_ptr<Extra> e = it != Kinds().end() ? it->second(*kind) : std::make_shared<Extra>(*kind);
-  e->Configure(json.get());
+  e->Configure(&j);
   return e;
 }
 
-std::shared_ptr<Extra> Extra::Load(std::string_view path) { return Resources::Shared<Extra>(path, &Make); }
+std::shared_ptr<Extra> Extra::Load(std::string_view path) { return Resources::LoadAsset<Extra>(path, "Extra", &Parse); }
 
 }  // namespace QV::LevelDesign

@@ -56,12 +56,10 @@ void IngredientResourceInstaller::InstallBindings(DiContainer& c) {
   c.Bind<std::vector<SpriteSetToKeyBinding>>().WithId("all").FromInstance(spriteSets).AsSingle();
 }
 
-std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
+static std::shared_ptr<IngredientResourceInstaller> Parse(const nlohmann::json& j, std::string_view) {
   auto inst = std::make_shared<IngredientResourceInstaller>();
-  try {
-    for (auto& s : json->at("spriteSets")) {
+  {
+    for (auto& s : j.at("spriteSets")) {
       SpriteSetToKeyBinding set;
       std::string whole = s.at("Whole").get<std::string>();
       set.Whole = Sprites::Load(whole);
@@ -70,7 +68,7 @@ std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(s
       set.key = set.Whole ? set.Whole->name : std::string(Resources::NameOf(whole));
       inst->spriteSets.push_back(std::move(set));
     }
-    for (auto& k : json->at("skins")) {
+    for (auto& k : j.at("skins")) {
       Skin skin;
       auto type = EnumParse<PIZZA_BASE>(k.at("Type").get<std::string>());
       if (!type) throw std::runtime_error("unknown skin Type");
@@ -78,11 +76,13 @@ std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(s
       for (auto& slice : k.at("Slices")) skin.Slices.push_back(Sprites::Load(slice.get<std::string>()));
       inst->skins.push_back(std::move(skin));
     }
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("IngredientResourceInstaller :: {0} :: {1}", path, e.what()));
-    return nullptr;
   }
   return inst;
+}
+
+// Each context that lists the installer gets its own copy of the asset.
+std::shared_ptr<IngredientResourceInstaller> IngredientResourceInstaller::Load(std::string_view path) {
+  return Resources::ParseAsset<IngredientResourceInstaller>(path, "IngredientResourceInstaller", &Parse);
 }
 
 }  // namespace QV

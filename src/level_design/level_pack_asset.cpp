@@ -35,18 +35,11 @@ ILevelStructure* LevelPackAsset::NextLevel() {
   return Grab();
 }
 
-static std::shared_ptr<LevelPackAsset> Make(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
+static std::shared_ptr<LevelPackAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto p = std::make_shared<LevelPackAsset>();
   p->name = std::string(Resources::NameOf(path));
-  try {
-    if (json->contains("NextPack") && json->at("NextPack").is_string()) p->nextPackPath = json->at("NextPack").get<std::string>();
-    p->levelPaths = json->at("levels").get<std::vector<std::string>>();
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("LevelPackAsset :: {0} :: {1}", path, e.what()));
-    return nullptr;
-  }
+  if (j.contains("NextPack") && j.at("NextPack").is_string()) p->nextPackPath = j.at("NextPack").get<std::string>();
+  p->levelPaths = j.at("levels").get<std::vector<std::string>>();
   for (auto& lp : p->levelPaths) {
     auto level = LevelTreeAsset::Load(lp);
     if (!level) {
@@ -62,7 +55,9 @@ static std::shared_ptr<LevelPackAsset> Make(std::string_view path) {
   return p;
 }
 
-std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) { return Resources::Shared<LevelPackAsset>(path, &Make); }
+std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) {
+  return Resources::LoadAsset<LevelPackAsset>(path, "LevelPackAsset", &Parse);
+}
 
 std::string LevelPackAsset::ToJson() const {
   nlohmann::ordered_json j;

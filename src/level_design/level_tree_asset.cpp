@@ -27,23 +27,16 @@ IExtraMode* LevelTreeAsset::ResolveExtra() {
   return extra_.get();
 }
 
-static std::shared_ptr<LevelTreeAsset> Make(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
+static std::shared_ptr<LevelTreeAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto l = std::make_shared<LevelTreeAsset>();
   l->name = std::string(Resources::NameOf(path));
-  try {
-    auto sem = EnumParse<LEVEL_SEMANTIC>(json->at("levelSemantic").get<std::string>());
-    auto lay = EnumParse<LEVEL_LAYOUT>(json->at("Layout").get<std::string>());
-    if (!sem || !lay) throw std::runtime_error("unknown levelSemantic or Layout");
-    l->levelSemantic = *sem;
-    l->layout = *lay;
-    l->reward = json->at("reward").get<int>();
-    l->tablePath = json->at("table").get<std::string>();
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("LevelTreeAsset :: {0} :: {1}", path, e.what()));
-    return nullptr;
-  }
+  auto sem = EnumParse<LEVEL_SEMANTIC>(j.at("levelSemantic").get<std::string>());
+  auto lay = EnumParse<LEVEL_LAYOUT>(j.at("Layout").get<std::string>());
+  if (!sem || !lay) throw std::runtime_error("unknown levelSemantic or Layout");
+  l->levelSemantic = *sem;
+  l->layout = *lay;
+  l->reward = j.at("reward").get<int>();
+  l->tablePath = j.at("table").get<std::string>();
   l->table = TableAsset::Load(l->tablePath);
   if (!l->table) {
     Debug::LogError(Format("LevelTreeAsset :: {0} :: missing table {1}", path, l->tablePath));
@@ -52,7 +45,9 @@ static std::shared_ptr<LevelTreeAsset> Make(std::string_view path) {
   return l;
 }
 
-std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) { return Resources::Shared<LevelTreeAsset>(path, &Make); }
+std::shared_ptr<LevelTreeAsset> LevelTreeAsset::Load(std::string_view path) {
+  return Resources::LoadAsset<LevelTreeAsset>(path, "LevelTreeAsset", &Parse);
+}
 
 std::string LevelTreeAsset::ToJson() const {
   nlohmann::ordered_json j;

@@ -21,13 +21,10 @@ void TableAsset::Numberize() {
   levelNumber = std::atoi(name.c_str() + 6);
 }
 
-static std::shared_ptr<TableAsset> Make(std::string_view path) {
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;
+static std::shared_ptr<TableAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto t = std::make_shared<TableAsset>();
   t->name = std::string(Resources::NameOf(path));
-  try {
-    const auto& j = *json;
+  {
     if (j.contains("Pattern") && j["Pattern"].is_string()) {
       t->patternPath = j["Pattern"].get<std::string>();
       t->pattern = AnimationClip::Load(t->patternPath);
@@ -53,14 +50,13 @@ static std::shared_ptr<TableAsset> Make(std::string_view path) {
       }
       t->pizzas.push_back(std::move(p));
     }
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("TableAsset :: {0} :: {1}", path, e.what()));
-    return nullptr;
   }
   return t;
 }
 
-std::shared_ptr<TableAsset> TableAsset::Load(std::string_view path) { return Resources::Shared<TableAsset>(path, &Make); }
+std::shared_ptr<TableAsset> TableAsset::Load(std::string_view path) {
+  return Resources::LoadAsset<TableAsset>(path, "TableAsset", &Parse);
+}
 
 std::string TableAsset::ToJson() const {
   nlohmann::ordered_json j;

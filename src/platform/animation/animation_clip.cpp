@@ -1,7 +1,6 @@
 #include "platform/animation/animation_clip.h"
 
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -96,9 +95,6 @@ AnimationClip ParseClip(const nlohmann::json& j, std::string_view path) {
   return clip;
 }
 
-std::mutex g_mu;
-std::map<std::string, AnimationClipRef, std::less<>> g_cache;  // by file, so a new root reloads
-
 }  // namespace
 
 void AnimationClip::SampleInto(GameObject& go, float t) const {
@@ -142,26 +138,9 @@ void AnimationClip::SampleInto(GameObject& go, float t) const {
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
-  std::string file = Resources::Locate(path, {".json"});
-  if (file.empty()) {
-    Debug::LogWarning(Format("AnimationClip :: {0} :: missing", path));
-    return nullptr;
-  }
-  {
-    std::lock_guard lock(g_mu);
-    if (auto it = g_cache.find(file); it != g_cache.end()) return it->second;
-  }
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;  // logged by Resources
-  std::shared_ptr<const AnimationClip> clip;
-  try {
-    clip = std::make_shared<const AnimationClip>(ParseClip(*json, path));
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("AnimationClip :: {0} :: malformed :: {1}", path, e.what()));
-    return nullptr;
-  }
-  std::lock_guard lock(g_mu);
-  return g_cache.emplace(file, clip).first->second;
+  return Resources::LoadAsset<const AnimationClip>(path, "AnimationClip", [](const nlohmann::json& j, std::string_view p) {
+    return std::make_shared<const AnimationClip>(ParseClip(j, p));
+  });
 }
 
 }  // namespace QV

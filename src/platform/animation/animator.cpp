@@ -36,9 +36,6 @@ namespace {
 std::mutex g_hashMu;
 std::unordered_map<std::string, int> g_hashes;
 
-std::mutex g_cacheMu;
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> g_cache;  // by file
-
 [[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why); }
 
 float Number(const nlohmann::json& j, const char* what) {
@@ -116,26 +113,9 @@ AnimatorController ParseController(const nlohmann::json& j, std::string_view pat
 }
 
 std::shared_ptr<const AnimatorController> LoadController(std::string_view path) {
-  std::string file = Resources::Locate(path, {".json"});
-  if (file.empty()) {
-    Debug::LogWarning(Format("Animator :: {0} :: missing", path));
-    return nullptr;
-  }
-  {
-    std::lock_guard lock(g_cacheMu);
-    if (auto it = g_cache.find(file); it != g_cache.end()) return it->second;
-  }
-  auto json = Resources::LoadJson(path);
-  if (!json) return nullptr;  // logged by Resources
-  std::shared_ptr<const AnimatorController> ctl;
-  try {
-    ctl = std::make_shared<const AnimatorController>(ParseController(*json, path));
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("Animator :: {0} :: malformed :: {1}", path, e.what()));
-    return nullptr;
-  }
-  std::lock_guard lock(g_cacheMu);
-  return g_cache.emplace(file, ctl).first->second;
+  return Resources::LoadAsset<const AnimatorController>(path, "Animator", [](const nlohmann::json& j, std::string_view p) {
+    return std::make_shared<const AnimatorController>(ParseController(j, p));
+  });
 }
 
 // Writes base x tint. A channel that differs from our last write was set by someone else

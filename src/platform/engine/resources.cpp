@@ -101,6 +101,13 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+namespace detail {
+void LogMissingAsset(std::string_view kind, std::string_view path) { Debug::LogWarning(Format("{0} :: {1} :: missing", kind, path)); }
+void LogMalformedAsset(std::string_view kind, std::string_view path, std::string_view what) {
+  Debug::LogError(Format("{0} :: {1} :: malformed :: {2}", kind, path, what));
+}
+}  // namespace detail
+
 void ClearCache() {
   std::lock_guard lock(g_mu);
   g_json.clear();

@@ -4,6 +4,7 @@
 // a missing resource loads as absent.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,47 @@ void ClearCache();
 // The asset's name: the last part of its path ("Levels/Level_07" is "Level_07").
 std::string_view NameOf(std::string_view path);
 
-// One shared object per path for the run: make(path) builds it on first use; a null
-// result is not kept, so a later call tries again. Main thread only.
+// One shared object per path (under the current root) for the run: make(path) builds it
+// on first use; a null result is not kept, so a later call tries again.
 template <class T, class Make>
 std::shared_ptr<T> Shared(std::string_view path, Make&& make) {
+  static std::recursive_mutex mu;  // make may load further assets of the same type
   static std::map<std::string, std::shared_ptr<T>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::lock_guard lock(mu);
+  std::string key = root() + '\n' + std::string(path);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<T> made = make(path);
-  if (made) cache.emplace(std::string(path), made);
+  if (made) cache.emplace(std::move(key), made);
   return made;
+}
+
+namespace detail {
+void LogMissingAsset(std::string_view kind, std::string_view path);
+void LogMalformedAsset(std::string_view kind, std::string_view path, std::string_view what);
+}  // namespace detail
+
+// A data asset read from "<path>.json" by parse(json, path), which throws a std::exception
+// on bad content. Missing ("<kind> :: <path> :: missing", a warning) and malformed
+// ("<kind> :: <path> :: malformed :: <why>", an error) assets load as absent.
+template <class T, class Parse>
+std::shared_ptr<T> ParseAsset(std::string_view path, std::string_view kind, Parse&& parse) {
+  if (Locate(path, {".json"}).empty()) {
+    detail::LogMissingAsset(kind, path);
+    return nullptr;
+  }
+  auto json = LoadJson(path);
+  if (!json) return nullptr;  // not JSON: logged by LoadJson
+  try {
+    return parse(*json, path);
+  } catch (const std::exception& e) {
+    detail::LogMalformedAsset(kind, path, e.what());
+    return nullptr;
+  }
+}
+
+// The same, as one shared object per path for the run.
+template <class T, class Parse>
+std::shared_ptr<T> LoadAsset(std::string_view path, std::string_view kind, Parse&& parse) {
+  return Shared<T>(path, [&](std::string_view p) { return ParseAsset<T>(p, kind, parse); });
 }
 }  // namespace QV::Resources
