@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -34,67 +35,50 @@ static bool ParseLong(std::string_view s, long& out) {
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  static const std::pair<std::string_view, bool Options::*> kFlags[] = {
+      {"--headless", &Options::headless}, {"--autoplay", &Options::autoplay}, {"--dev-build", &Options::devBuild},
+      {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help}};
+  static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
+      {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
+      {"--input-script", &Options::inputScript}};
+  auto fail = [&](std::string why) -> std::optional<Options> {
+    error = std::move(why);
+    return std::nullopt;
+  };
+
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    auto value = [&](std::string_view name) -> std::optional<std::string> {
-      if (i + 1 >= argc) {
-        error = std::string(name) + " needs a value";
-        return std::nullopt;
-      }
-      return std::string(argv[++i]);
-    };
-    if (a == "--headless") o.headless = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--dev-build") o.devBuild = true;
-    else if (a == "--summary") o.summary = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--frames") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      if (!ParseLong(*v, o.frames) || o.frames < 0) { error = "--frames needs a whole number >= 0"; return std::nullopt; }
+    bool done = false;
+    for (auto& [name, flag] : kFlags)
+      if (a == name) o.*flag = done = true;
+    if (done) continue;
+    // Everything else takes a value.
+    const bool known = a == "--frames" || a == "--bot-miss-rate" || a == "--seed" || a == "--screenshot" ||
+                       std::any_of(std::begin(kTexts), std::end(kTexts), [&](auto& t) { return t.first == a; });
+    if (!known) return fail("unknown option " + std::string(a));
+    if (i + 1 >= argc) return fail(std::string(a) + " needs a value");
+    std::string v = argv[++i];
+    for (auto& [name, text] : kTexts)
+      if (a == name) o.*text = v, done = true;
+    if (done) continue;
+    if (a == "--frames") {
+      if (!ParseLong(v, o.frames) || o.frames < 0) return fail("--frames needs a whole number >= 0");
     } else if (a == "--bot-miss-rate") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
       char* end = nullptr;
-      o.botMissRate = std::strtod(v->c_str(), &end);
-      if (*end || o.botMissRate < 0 || o.botMissRate > 1) { error = "--bot-miss-rate needs a number in 0..1"; return std::nullopt; }
+      o.botMissRate = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end || o.botMissRate < 0 || o.botMissRate > 1) return fail("--bot-miss-rate needs a number in 0..1");
     } else if (a == "--seed") {
-      auto v = value(a);
-      long s = 0;
-      if (!v) return std::nullopt;
-      if (!ParseLong(*v, s)) { error = "--seed needs a whole number"; return std::nullopt; }
-      o.seed = unsigned(s);
-    } else if (a == "--data-dir") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
-    } else if (a == "--resources") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.resources = *v;
-    } else if (a == "--log") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.logFile = *v;
-    } else if (a == "--input-script") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      o.inputScript = *v;
-    } else if (a == "--screenshot") {
-      auto v = value(a);
-      if (!v) return std::nullopt;
-      size_t at = v->rfind('@');
-      Screenshot s;
-      if (at == std::string::npos || at == 0 || !ParseLong(std::string_view(*v).substr(at + 1), s.frame) || s.frame < 0) {
-        error = "--screenshot needs FILE@FRAME";
-        return std::nullopt;
-      }
-      s.file = v->substr(0, at);
-      o.screenshots.push_back(s);
-    } else {
-      error = "unknown option " + std::string(a);
-      return std::nullopt;
+      long seed = 0;
+      if (!ParseLong(v, seed)) return fail("--seed needs a whole number");
+      o.seed = unsigned(seed);
+    } else {  // --screenshot FILE@FRAME; the frame follows the last @
+      size_t at = v.rfind('@');
+      Screenshot shot;
+      if (at == std::string::npos || at == 0 || !ParseLong(std::string_view(v).substr(at + 1), shot.frame) || shot.frame < 0)
+        return fail("--screenshot needs FILE@FRAME");
+      shot.file = v.substr(0, at);
+      o.screenshots.push_back(shot);
     }
   }
   if (o.headless && o.frames < 0) o.frames = 600;
