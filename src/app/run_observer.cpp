@@ -11,16 +11,22 @@ namespace QV::App {
 
 void RunObserver::Attach() {
   Scene& s = Engine::Current()->activeScene();
-  for (int i = 0; i < s.rootCount() && !zone_; ++i)
-    if (auto* z = s.GetRoot(i)->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
-  for (int i = 0; i < s.rootCount() && !slingshot_; ++i)
-    if (auto* sl = s.GetRoot(i)->GetComponentInChildren<User::Slingshot>(true)) slingshot_ = HandleOf(sl);
-  if (PizzaZone* z = zone_.get()) {
-    z->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver*) { ++stats_.tablesSolved; });
-    z->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) { ++stats_.tablesFailed; });
+  if (!zone_) {
+    for (int i = 0; i < s.rootCount() && !zone_; ++i)
+      if (auto* z = s.GetRoot(i)->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
+    if (PizzaZone* z = zone_.get()) {
+      z->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver*) { ++stats_.tablesSolved; });
+      z->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) { ++stats_.tablesFailed; });
+      SceneContext* ctx = SceneContext::Find(s);
+      owner_ = ctx && ctx->hasRun() ? ctx->container().TryResolve<ILevelOwner>() : nullptr;
+      lastScore_ = 0;
+    }
   }
-  thrown_.clear();
-  lastScore_ = 0;
+  if (!slingshot_) {
+    for (int i = 0; i < s.rootCount() && !slingshot_; ++i)
+      if (auto* sl = s.GetRoot(i)->GetComponentInChildren<User::Slingshot>(true)) slingshot_ = HandleOf(sl);
+    thrown_.clear();
+  }
 }
 
 void RunObserver::Update() {
@@ -33,12 +39,11 @@ void RunObserver::Update() {
     }
     thrown_ = std::move(now);
   }
-  if (SceneContext* ctx = SceneContext::Find(Engine::Current()->activeScene()); ctx && ctx->hasRun())
-    if (auto* owner = ctx->container().TryResolve<ILevelOwner>()) {
-      long long s = owner->GainedScore();
-      if (s > lastScore_) stats_.score += s - lastScore_;
-      lastScore_ = s;
-    }
+  if (owner_ && zone_) {  // the owner lives as long as the scene of the zone
+    long long s = owner_->GainedScore();
+    if (s > lastScore_) stats_.score += s - lastScore_;
+    lastScore_ = s;
+  }
 }
 
 void RunObserver::OnDestroy() {

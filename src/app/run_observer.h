@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 
 namespace QV {
+class ILevelOwner;
 class PizzaZone;
 namespace User {
 class Slingshot;
@@ -28,6 +29,7 @@ class RunObserver : public Component {
   Handle<User::Slingshot> slingshot_;
   std::set<int> thrown_;
   long long lastScore_ = 0;
+  ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
 };
 
 }  // namespace QV::App
