@@ -58,24 +58,22 @@ void IngredientResourceInstaller::InstallBindings(DiContainer& c) {
 
 static std::shared_ptr<IngredientResourceInstaller> Parse(const nlohmann::json& j, std::string_view) {
   auto inst = std::make_shared<IngredientResourceInstaller>();
-  {
-    for (auto& s : j.at("spriteSets")) {
-      SpriteSetToKeyBinding set;
-      std::string whole = s.at("Whole").get<std::string>();
-      set.Whole = Sprites::Load(whole);
-      set.Sliced = Sprites::Load(s.at("Sliced").get<std::string>());
-      set.Stroked = Sprites::Load(s.at("Stroked").get<std::string>());
-      set.key = set.Whole ? set.Whole->name : std::string(Resources::NameOf(whole));
-      inst->spriteSets.push_back(std::move(set));
-    }
-    for (auto& k : j.at("skins")) {
-      Skin skin;
-      auto type = EnumParse<PIZZA_BASE>(k.at("Type").get<std::string>());
-      if (!type) throw std::runtime_error("unknown skin Type");
-      skin.Type = *type;
-      for (auto& slice : k.at("Slices")) skin.Slices.push_back(Sprites::Load(slice.get<std::string>()));
-      inst->skins.push_back(std::move(skin));
-    }
+  for (auto& s : j.at("spriteSets")) {
+    SpriteSetToKeyBinding set;
+    std::string whole = s.at("Whole").get<std::string>();
+    set.Whole = Sprites::Load(whole);
+    set.Sliced = Sprites::Load(s.at("Sliced").get<std::string>());
+    set.Stroked = Sprites::Load(s.at("Stroked").get<std::string>());
+    set.key = set.Whole ? set.Whole->name : std::string(Resources::NameOf(whole));
+    inst->spriteSets.push_back(std::move(set));
+  }
+  for (auto& k : j.at("skins")) {
+    Skin skin;
+    auto type = EnumParse<PIZZA_BASE>(k.at("Type").get<std::string>());
+    if (!type) throw std::runtime_error("unknown skin Type");
+    skin.Type = *type;
+    for (auto& slice : k.at("Slices")) skin.Slices.push_back(Sprites::Load(slice.get<std::string>()));
+    inst->skins.push_back(std::move(skin));
   }
   return inst;
 }

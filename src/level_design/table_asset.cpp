@@ -24,32 +24,30 @@ void TableAsset::Numberize() {
 static std::shared_ptr<TableAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto t = std::make_shared<TableAsset>();
   t->name = std::string(Resources::NameOf(path));
-  {
-    if (j.contains("Pattern") && j["Pattern"].is_string()) {
-      t->patternPath = j["Pattern"].get<std::string>();
-      t->pattern = AnimationClip::Load(t->patternPath);
+  if (j.contains("Pattern") && j["Pattern"].is_string()) {
+    t->patternPath = j["Pattern"].get<std::string>();
+    t->pattern = AnimationClip::Load(t->patternPath);
+  }
+  t->levelNumber = j.at("levelNumber").get<int>();
+  t->tableSpeed = j.value("tableSpeed", 1.0f);
+  for (auto& pj : j.at("pizzas")) {
+    auto p = std::make_unique<Pizza>();
+    p->speed = pj.value("speed", 1.0f);
+    p->scale = pj.at("scale").get<float>();
+    p->patternPath = pj.at("pattern").get<std::string>();
+    p->pattern = AnimationClip::Load(p->patternPath);
+    auto base = EnumParse<PIZZA_BASE>(pj.at("baseType").get<std::string>());
+    auto extra = EnumParse<PIZZA_EXTRAS>(pj.value("extras", std::string("STANDARD")));
+    if (!base || !extra) throw std::runtime_error("unknown baseType or extras");
+    p->baseType = *base;
+    p->extras = *extra;
+    p->assetPath = pj.value("asset", std::string());
+    for (auto& ij : pj.at("ingredients")) {
+      auto& pt = ij.at("Point");
+      p->ingredients.emplace_back(ij.at("Sort").get<std::string>(),
+                                  Vector3{pt.at(0).get<float>(), pt.at(1).get<float>(), pt.size() > 2 ? pt.at(2).get<float>() : 0});
     }
-    t->levelNumber = j.at("levelNumber").get<int>();
-    t->tableSpeed = j.value("tableSpeed", 1.0f);
-    for (auto& pj : j.at("pizzas")) {
-      auto p = std::make_unique<Pizza>();
-      p->speed = pj.value("speed", 1.0f);
-      p->scale = pj.at("scale").get<float>();
-      p->patternPath = pj.at("pattern").get<std::string>();
-      p->pattern = AnimationClip::Load(p->patternPath);
-      auto base = EnumParse<PIZZA_BASE>(pj.at("baseType").get<std::string>());
-      auto extra = EnumParse<PIZZA_EXTRAS>(pj.value("extras", std::string("STANDARD")));
-      if (!base || !extra) throw std::runtime_error("unknown baseType or extras");
-      p->baseType = *base;
-      p->extras = *extra;
-      p->assetPath = pj.value("asset", std::string());
-      for (auto& ij : pj.at("ingredients")) {
-        auto& pt = ij.at("Point");
-        p->ingredients.emplace_back(ij.at("Sort").get<std::string>(),
-                                    Vector3{pt.at(0).get<float>(), pt.at(1).get<float>(), pt.size() > 2 ? pt.at(2).get<float>() : 0});
-      }
-      t->pizzas.push_back(std::move(p));
-    }
+    t->pizzas.push_back(std::move(p));
   }
   return t;
 }
