@@ -33,7 +33,6 @@ class InterimLevelOwner : public ILevelOwner {
   void Advance();
   // Makes a given level of a pack current (tests and tools); false when there is none.
   bool Jump(const std::string& packPath, int stage);
-  LevelDesign::LevelPackAsset* pack() const { return pack_.get(); }
 
  private:
   void Enter(ILevelStructure* level);

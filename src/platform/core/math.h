@@ -42,8 +42,6 @@ struct Vector3 {
   static float Distance(Vector3 a, Vector3 b) { return (a - b).Length(); }
 };
 
-inline Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr Color() = default;
@@ -78,7 +76,6 @@ constexpr float Deg2Rad = PI / 180.0f;
 constexpr float Rad2Deg = 180.0f / PI;
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 // 3t^2 - 2t^3 of t clamped to [0, 1].
 inline float SmoothStep01(float t) { t = Clamp01(t); return t * t * (3 - 2 * t); }
 inline bool Approximately(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }

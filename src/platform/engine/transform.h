@@ -38,7 +38,6 @@ class Transform {
   // World direction of the local y axis.
   Vector3 up() const;
   void Rotate(float deg) { localRotation_ += deg; }
-  void Translate(Vector3 d) { SetPosition(position() + d); }
 
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;

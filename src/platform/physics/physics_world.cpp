@@ -99,7 +99,6 @@ void PhysicsWorld::FixedStep() {
     }
   }
   m.world.Step(float(kFixedStep), 8, 3);
-  ++steps_;
   for (auto& r : m.bodies) {
     if (r.body->GetType() != b2_dynamicBody) continue;
     b2Vec2 p = r.body->GetPosition();

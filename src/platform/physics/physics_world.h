@@ -38,7 +38,6 @@ class PhysicsWorld {
 
   // Advances by dt seconds of frame time in fixed steps (at most 5 per call).
   void Step(double dt);
-  int stepsTaken() const { return steps_; }
 
   // Enabled colliders whose shape contains p, topmost (latest enabled) first.
   std::vector<Collider2D*> OverlapPoint(Vector2 p) const;
@@ -51,7 +50,6 @@ class PhysicsWorld {
   std::unique_ptr<Impl> impl_;
   Engine& engine_;
   double accumulator_ = 0;
-  int steps_ = 0;
   std::array<uint32_t, kLayers> matrix_{};
 };
 

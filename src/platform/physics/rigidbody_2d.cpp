@@ -75,12 +75,6 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
   if (body_) body_->SetLinearVelocity(ToB2(v));
 }
 
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * Mathf::Rad2Deg : 0; }
-
-void Rigidbody2D::SetAngularVelocity(float d) {
-  if (body_) body_->SetAngularVelocity(d * Mathf::Deg2Rad);
-}
-
 void Rigidbody2D::AddForce(Vector2 f, ForceMode mode) {
   if (!body_) return;
   if (mode == ForceMode::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(f), true);

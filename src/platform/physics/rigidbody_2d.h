@@ -22,8 +22,6 @@ class Rigidbody2D : public Component {
 
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
-  float angularVelocity() const;
-  void SetAngularVelocity(float degPerSecond);
   // Impulse: an instant change of momentum; Force: applied over the next step.
   void AddForce(Vector2 f, ForceMode mode = ForceMode::Force);
 
