@@ -253,7 +253,8 @@ void DiContainer::DropQueue() {
 
 void DiContainer::RunInjection(const detail::FoundDescription& found, const InjectContext* parent,
                                detail::ExtraArgs* extras) {
-  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras, &found.description->bases};
+  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras,
+                                     found.description->classOf(found.self)};
   found.description->Run(found.self, scope);
 }
 
