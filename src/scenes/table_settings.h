@@ -66,8 +66,8 @@ struct TableSettings {
     float characterSize = 0.34f;  // > 0
   } counterText;
   struct Zone {
-    Vector3 center{0, 0.55f, 0};
-    Vector3 size{6.6f, 11.8f, 0};  // > 0 both ways
+    Vector3 center{0, 0, 0};
+    Vector3 size{5.96f, 10.4f, 0};  // > 0 both ways
   } zone;
   struct Board {
     float width = 0.08f;  // > 0
