@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <condition_variable>
@@ -201,6 +202,9 @@ struct RenderSystem::Caches {
     float radius = 0;     // farthest corner of a pixel that is not clear, from the image centre
     bool opaque = false;  // every pixel fully opaque: drawn without blending at full alpha
     uint64_t id = 0;      // one per texture made, never reused
+    // A convex polygon, in image pixels, holding every point whose filtered colour is not
+    // clear; empty when it would save little over the part's rectangle.
+    std::vector<SDL_FPoint> hull;
     int64_t used = 0;
     size_t bytes = 0;
     bool exact = false;
@@ -249,6 +253,7 @@ struct RenderSystem::Caches {
   };
   std::vector<Item> items;
   std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
   uint64_t nextTexId = 1;
 
   // ---- The still part of the world, composed once (see DrawWorld). ----
@@ -310,6 +315,8 @@ struct RenderSystem::SpriteDraw {
   int flip = 0;
   SDL_Color color{};
   SDL_Rect bounds{};  // every output pixel the draw may touch lies in here
+  SDL_FRect whole{};  // where the whole image would be, before turning
+  bool wholeImage = false;  // the draw shows all of the image (no uv part)
 };
 
 RenderSystem::Caches::Caches(std::string fontDir) : text(std::move(fontDir)) {}
@@ -351,6 +358,9 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
+  // The software renderer's own triangle filler samples unlike its rotated copies.
+  polygons_ = (info.flags & SDL_RENDERER_ACCELERATED) && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+              std::string_view(info.name ? info.name : "") != "software";
   Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?",
                     outputWidth(), outputHeight()));
   caches_ = std::make_unique<Caches>(settings_.fontDir);
@@ -712,7 +722,9 @@ bool RenderSystem::ComposeStill(SDL_Texture*& target, int w, int h, size_t count
   if (!target) {
     target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return false;
+    // Always copied 1:1, where nearest sampling reads what linear would, for less.
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
   }
   if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
   DrawBackdrop();
@@ -812,8 +824,45 @@ constexpr float kTrimAtLeast = 0.1f;
 // have read in the whole image.
 constexpr int kTrimMargin = 2;
 
+// Directions of the hull's sides: every 22.5 degrees, so a pizza slice's sides fit exactly.
+constexpr int kHullSides = 16;
+const std::array<SDL_FPoint, kHullSides> kHullDir = [] {
+  std::array<SDL_FPoint, kHullSides> d{};
+  for (int k = 0; k < kHullSides; ++k) {
+    double a = 2 * 3.14159265358979 * k / kHullSides;
+    d[size_t(k)] = {float(std::cos(a)), float(std::sin(a))};
+  }
+  return d;
+}();
+// Beyond the picture's pixels, what linear filtering still reads, and some to spare.
+constexpr float kHullMargin = 1.5f;
+
+// The part of a convex polygon where dot(p, n) <= d.
+std::vector<SDL_FPoint> ClipHalfPlane(const std::vector<SDL_FPoint>& poly, SDL_FPoint n, float d) {
+  std::vector<SDL_FPoint> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    SDL_FPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+    float da = a.x * n.x + a.y * n.y - d, db = b.x * n.x + b.y * n.y - d;
+    if (da <= 0) out.push_back(a);
+    if ((da < 0) != (db < 0) && da != db) {
+      float k = da / (da - db);
+      out.push_back({a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k});
+    }
+  }
+  return out;
+}
+
+float PolygonArea(const std::vector<SDL_FPoint>& p) {
+  float a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const SDL_FPoint &u = p[i], &w = p[(i + 1) % p.size()];
+    a += u.x * w.y - w.x * u.y;
+  }
+  return std::fabs(a) / 2;
+}
+
 // The texture of a sprite's image, without its wide clear margins; fills t's image size,
-// part, radius and opaque fields.
+// part, radius, hull and opaque fields.
 SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem::Caches::Tex& t) {
   t.w = surf->w;
   t.h = surf->h;
@@ -831,6 +880,9 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
   // Alpha is the top byte of both formats.
   int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
   float far2 = 0;
+  // How far the picture reaches in each of kHullSides directions.
+  std::array<float, kHullSides> reach;
+  reach.fill(-1e30f);
   bool opaque = true;
   float cx = float(rgba->w) / 2, cy = float(rgba->h) / 2;
   for (int y = 0; y < rgba->h; ++y) {
@@ -853,6 +905,9 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
     float dy = std::max(std::fabs(float(y) - cy), std::fabs(float(y + 1) - cy));
     float dx = std::max({std::fabs(float(first) - cx), std::fabs(float(last + 1) - cx)});
     far2 = std::max(far2, dx * dx + dy * dy);
+    for (int k = 0; k < kHullSides; ++k)
+      for (float px : {float(first), float(last + 1)})
+        for (float py : {float(y), float(y + 1)}) reach[k] = std::max(reach[k], px * kHullDir[k].x + py * kHullDir[k].y);
   }
   t.opaque = opaque;
   if (x1 >= 0) {
@@ -861,6 +916,18 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
     part.w = std::min(rgba->w, x1 + 1 + kTrimMargin) - part.x;
     part.h = std::min(rgba->h, y1 + 1 + kTrimMargin) - part.y;
     if (float(part.w) * float(part.h) <= (1 - kTrimAtLeast) * float(rgba->w) * float(rgba->h)) t.part = part;
+    // The hull: the picture's box cut by every direction's reach, one filter tap wider.
+    std::vector<SDL_FPoint> poly{{float(x0) - kHullMargin, float(y0) - kHullMargin},
+                                 {float(x1 + 1) + kHullMargin, float(y0) - kHullMargin},
+                                 {float(x1 + 1) + kHullMargin, float(y1 + 1) + kHullMargin},
+                                 {float(x0) - kHullMargin, float(y1 + 1) + kHullMargin}};
+    for (int k = 0; k < kHullSides && poly.size() >= 3; ++k) poly = ClipHalfPlane(poly, kHullDir[k], reach[k] + kHullMargin);
+    // Never past the texture: the whole image's rectangle is all the plain draw covers.
+    const SDL_Rect& q = t.part;
+    for (auto [n, d] : {std::pair{SDL_FPoint{-1, 0}, -float(q.x)}, {SDL_FPoint{1, 0}, float(q.x + q.w)},
+                        {SDL_FPoint{0, -1}, -float(q.y)}, {SDL_FPoint{0, 1}, float(q.y + q.h)}})
+      if (poly.size() >= 3) poly = ClipHalfPlane(poly, n, d);
+    if (poly.size() >= 3 && PolygonArea(poly) <= (1 - kTrimAtLeast) * float(t.part.w) * float(t.part.h)) t.hull = poly;
   }
   SDL_Texture* tex = nullptr;
   if (t.part.w == rgba->w && t.part.h == rgba->h) {
@@ -1002,6 +1069,8 @@ bool RenderSystem::ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 s
   out.angle = std::fabs(angleDeg) < 1e-3f ? 0 : angleDeg;
   out.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   out.color = ToSdl(color);
+  out.whole = whole;
+  out.wholeImage = sx0 == 0 && sy0 == 0 && sx1 == t->w && sy1 == t->h;
 
   // Bounds: the turned rectangle's box; for a whole image, no more than the circle
   // around its centre that holds every pixel that is not clear.
@@ -1034,8 +1103,35 @@ void RenderSystem::IssueSprite(const SpriteDraw& d) {
   SDL_SetTextureColorMod(tex, d.color.r, d.color.g, d.color.b);
   SDL_SetTextureAlphaMod(tex, d.color.a);
   SDL_SetTextureBlendMode(tex, d.t->opaque && d.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (d.angle == 0 && d.flip == 0) SDL_RenderCopyF(renderer_, tex, &d.src, &d.dst);
-  else SDL_RenderCopyExF(renderer_, tex, &d.src, &d.dst, -d.angle, &d.center, SDL_RendererFlip(d.flip));
+  if (d.angle == 0 && d.flip == 0) {
+    SDL_RenderCopyF(renderer_, tex, &d.src, &d.dst);
+    return;
+  }
+  if (!polygons_ || d.angle == 0 || !d.wholeImage || d.t->hull.empty()) {
+    SDL_RenderCopyExF(renderer_, tex, &d.src, &d.dst, -d.angle, &d.center, SDL_RendererFlip(d.flip));
+    return;
+  }
+  // A turned sprite as its hull: the same mapping of the image, over fewer pixels.
+  const auto& t = *d.t;
+  float kx = d.whole.w / float(t.w), ky = d.whole.h / float(t.h);
+  float px = d.whole.x + d.whole.w / 2, py = d.whole.y + d.whole.h / 2;
+  float a = -d.angle * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+  auto& v = caches_->verts;
+  v.clear();
+  for (SDL_FPoint h : t.hull) {
+    float lx = ((d.flip & SDL_FLIP_HORIZONTAL) ? float(t.w) - h.x : h.x) * kx - d.whole.w / 2;
+    float ly = ((d.flip & SDL_FLIP_VERTICAL) ? float(t.h) - h.y : h.y) * ky - d.whole.h / 2;
+    // SDL refuses uv a rounding error outside 0..1.
+    v.push_back({{px + lx * c - ly * s, py + lx * s + ly * c}, d.color,
+                 {std::clamp((h.x - float(t.part.x)) / float(t.part.w), 0.0f, 1.0f),
+                  std::clamp((h.y - float(t.part.y)) / float(t.part.h), 0.0f, 1.0f)}});
+  }
+  auto& idx = caches_->indices;
+  idx.clear();
+  for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderGeometry(renderer_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,

@@ -174,6 +174,7 @@ class RenderSystem {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool videoInit_ = false;
+  bool polygons_ = false;  // turned sprites drawn as their hulls (not on the software renderer)
   std::unique_ptr<Caches> caches_;
   std::vector<std::string> screenshots_;
   std::unique_ptr<ScreenshotWriter> writer_;
