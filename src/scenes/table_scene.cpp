@@ -25,6 +25,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/shell_screens.h"
 #include "services/remote_config/feature_option_type.h"
 
 namespace QV::Scenes {
@@ -269,6 +270,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(pizzaInstaller);
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
+  AddShellScreens(s, *context);
 }
 
 }  // namespace QV::Scenes
