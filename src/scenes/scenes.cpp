@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include <utility>
+
 #include "audio/audio_components_installer.h"
 #include "audio/preferences.h"
 #include "navigation/scene_type.h"
@@ -22,5 +24,12 @@ void RegisterAll(Engine& engine) {
 
 // Until the loading scene and the menu exist, the run starts at the tables.
 int FirstScene() { return int(SCENE_TYPE::GAME_SCENE); }
+
+namespace {
+int g_startLevel = 0;
+}
+
+void SetStartLevel(int n) { g_startLevel = n > 0 ? n : 0; }
+int TakeStartLevel() { return std::exchange(g_startLevel, 0); }
 
 }  // namespace QV::Scenes
