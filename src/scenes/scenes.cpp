@@ -6,6 +6,7 @@
 #include "platform/di/project_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
 
 namespace QV::Scenes {
@@ -14,6 +15,7 @@ void RegisterAll(Engine& engine) {
   ProjectContext::Create([](ProjectContext& project) {
     project.AddBindings([](DiContainer& c) { c.Bind<States::Preferences>().AsSingle(); });
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
+    project.AddInstaller<InterimFeaturesInstaller>();
   });
   engine.RegisterScene(int(SCENE_TYPE::GAME_SCENE), EnumName(SCENE_TYPE::GAME_SCENE), &BuildGameScene);
 }
