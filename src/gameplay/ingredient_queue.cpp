@@ -38,7 +38,7 @@ void IngredientQueue::ShiftTo(int _position) {
   StockPointer = std::clamp(_position, 0, length - 1);
 
   Transform* st = stack ? &stack->transform() : nullptr;
-  if (st && st->childCount() > 0) StartRoutine(AnimateCurrentIngredient(st->GetChild(0)->position(), kSlingPoint, 0.5f));
+  if (st && st->childCount() > 0) StartRoutine(AnimateCurrentIngredient(st->GetChild(0)->position(), slingPoint, 0.5f));
 
   if (st) {
     for (int i = 0; i < st->childCount(); ++i) {
@@ -51,7 +51,7 @@ void IngredientQueue::ShiftTo(int _position) {
     if (st->childCount() > 0) {
       Transform* last = st->GetChild(st->childCount() - 1);
       dropRoutine.Stop();
-      dropRoutine = StartRoutine(AnimateLastIngredient(last, kDropTarget + Vector3{0, 0.3f, 0}, kDropTarget, 0.5f));
+      dropRoutine = StartRoutine(AnimateLastIngredient(last, dropTarget + Vector3{0, 0.3f, 0}, dropTarget, 0.5f));
     }
   }
   if (view) view->SetSprite(Current().Sliced);

@@ -28,6 +28,8 @@ class IngredientQueue : public Component {
   Handle<SpriteRenderer> preview;
   Handle<TextMesh> counterView;
   AnimationCurve curve;  // vertical bump of the fly-in over [0, 1]
+  Vector3 slingPoint;    // where the fly-in ends: the loaded ingredient
+  Vector3 dropTarget;    // where a new upcoming ingredient drops in: the stack's last place
 
   std::vector<SpriteSetToKeyBinding> InStock;
   int StockPointer = 0;
@@ -42,9 +44,6 @@ class IngredientQueue : public Component {
 
   Routine AnimateCurrentIngredient(Vector3 from, Vector3 to, float _duration);
   Routine AnimateLastIngredient(Transform* _movable, Vector3 from, Vector3 to, float _duration);
-
-  static constexpr Vector3 kSlingPoint{0.773f, -3.18f, 0};
-  static constexpr Vector3 kDropTarget{-1.95f, -2.14f, 0};
 
  private:
   RoutineHandle dropRoutine;

@@ -24,7 +24,7 @@ void PizzaZone::Place(std::vector<std::vector<IngredientHotSpot*>> _pizzaSpots, 
   Transform* table = turntable();
   if (table) {
     table->SetLocalScale({1, 1, 1});
-    table->SetPosition(kOffstage);
+    table->SetPosition(offstage);
   }
   spotPoints_.clear();
   spotStates_.clear();
@@ -67,7 +67,7 @@ void PizzaZone::Place(std::vector<std::vector<IngredientHotSpot*>> _pizzaSpots, 
   for (size_t i = 0; i < count && i < pizzaSkinViews.size(); ++i) pizzaSkinViews[i]->Activate();
   if (table) {
     CommonRoutineRunner::InterpolateValueForComponentUsingSelector(
-        this, kOnstage, table, 1.0f,
+        this, onstage, table, 1.0f,
         [this](float t, Vector3 to, Transform* tr) { MoveTurntableByDelta(t, to, tr); },
         std::function<void()>([_input] {
           if (_input) _input->RequestUnlock();

@@ -59,8 +59,8 @@ class PizzaZone : public Component, public IPizzaSolver, public LevelDesign::IEx
   const std::vector<Handle<IngredientHotSpot>>& spotPoints() const { return spotPoints_; }
   const std::map<int, SPOT_STATE>& spotStates() const { return spotStates_; }
 
-  static constexpr Vector3 kOffstage{-6, 0.35f, 0};
-  static constexpr Vector3 kOnstage{0, 0.35f, 0};
+  // Scene data: where a table waits before it slides in, and where it is played.
+  Vector3 offstage, onstage;
 
  private:
   Routine RaiseSuccessNextFrame();

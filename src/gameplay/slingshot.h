@@ -22,7 +22,7 @@ class Slingshot : public Component, public IInteractionEvents {
  public:
   // Scene data.
   Template pieceTemplate;  // root carries an IngredientPiece
-  float pushForce = 10;
+  float pushForce = 0;  // the throw's impulse, straight up
   Handle<IngredientQueue> queue;
 
   Event<>& OnHold() override { return onHold_; }

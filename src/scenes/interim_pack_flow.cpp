@@ -1,7 +1,5 @@
 #include "scenes/interim_pack_flow.h"
 
-#include <nlohmann/json.hpp>
-
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
 #include "gameplay/ingredient_highlight.h"
@@ -14,7 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/resources.h"
+#include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 #include "timing/common_routine_runner.h"
 
@@ -156,17 +154,7 @@ void InterimPackFlowInstaller::AnnounceBossLevel() {
 void InterimFeaturesInstaller::InstallBindings(DiContainer& c) {
   c.Bind<bool>()
       .WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED)
-      .FromMethod([] {
-        constexpr bool kBuiltIn = true;
-        auto settings = Resources::LoadJson("scenes/table");
-        if (!settings || !settings->contains("features")) return kBuiltIn;
-        const nlohmann::json& features = (*settings)["features"];
-        if (!features.is_object() || !features.contains("HIGHLIGHT_ENABLED")) return kBuiltIn;
-        const nlohmann::json& value = features["HIGHLIGHT_ENABLED"];
-        if (value.is_boolean()) return value.get<bool>();
-        Debug::LogWarning("Scene :: scenes/table :: features.HIGHLIGHT_ENABLED is not true or false; using true");
-        return kBuiltIn;
-      })
+      .FromMethod([] { return Scenes::TableSettings::Load().highlightEnabled; })
       .AsCached();
 }
 

@@ -1,7 +1,5 @@
 #include "scenes/table_scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "gameplay/game_installers.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
@@ -25,13 +23,12 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 
 namespace QV::Scenes {
 
 namespace {
-
-using nlohmann::json;
 
 // Draw order, back to front.
 enum Order {
@@ -39,17 +36,6 @@ enum Order {
   kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
   kBadge = 10, kCounterText = 11, kBoard = 12,
 };
-
-Vector3 V(const json& j, Vector3 fallback = {}) {
-  if (!j.is_array() || j.size() < 2) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0};
-}
-
-Color HexColor(const json& j, Color fallback) {
-  Color c = fallback;
-  if (j.is_string()) Color::FromHex(j.get<std::string>().c_str(), c);
-  return c;
-}
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& path, int order) {
   auto* r = go->AddComponent<SpriteRenderer>();
@@ -65,21 +51,12 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
   return go;
 }
 
-const json& Section(const json& cfg, const char* key) {
-  static const json kEmpty = json::object();
-  return cfg.contains(key) && cfg[key].is_object() ? cfg[key] : kEmpty;
-}
-
 }  // namespace
 
 void BuildGameScene(Scene& s) {
-  auto settings = Resources::LoadJson("scenes/table");
-  if (!settings) Debug::LogError("Scene :: scenes/table :: missing or malformed; using built-in values");
-  static const json kNone = json::object();
-  const json& cfg = settings ? *settings : kNone;
-  const json& layers = Section(cfg, "layers");
-  const int pieceLayer = layers.value("pieces", 8), spotLayer = layers.value("spots", 9);
-  const int zoneLayer = layers.value("zone", 10), touchLayer = layers.value("touch", 11);
+  const TableSettings cfg = TableSettings::Load();
+  const auto& layers = cfg.layers;
+  const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
   // The context comes first: it installs and injects once the whole scene is built.
   GameObject* contextObject = s.CreateObject("SceneContext");
@@ -96,32 +73,27 @@ void BuildGameScene(Scene& s) {
   if (InputSystem* input = InputSystem::Current())
     input->SetIgnoredLayers((1u << pieceLayer) | (1u << spotLayer) | (1u << zoneLayer));
 
-  const json& cam = Section(cfg, "camera");
   GameObject* cameraObject = s.CreateObject("Main Camera");
   auto* camera = cameraObject->AddComponent<Camera>();
-  camera->orthographicSize = cam.value("orthographicSize", 5.0f);
-  camera->backgroundColor = HexColor(cam.value("background", json()), camera->backgroundColor);
+  camera->orthographicSize = cfg.camera.orthographicSize;
+  camera->backgroundColor = cfg.camera.background;
 
-  const json& bg = Section(cfg, "background");
-  SpriteObject(s, "Background", bg.value("sprite", "sprites/scene/background"), V(bg.value("position", json())), kBackground);
+  SpriteObject(s, "Background", cfg.background.sprite, cfg.background.position, kBackground);
 
   // The table cloth: the generic cloth fades out over the boss cloth on boss levels.
-  const json& cloth = Section(cfg, "tablecloth");
-  Vector3 clothPos = V(cloth.value("position", json()), {0, 0.35f, 0});
-  GameObject* clothObject = SpriteObject(s, "Tablecloth", cloth.value("generic", "sprites/table/tablecloth_generic"), clothPos, kCloth);
-  SpriteObject(s, "TableclothBoss", cloth.value("boss", "sprites/table/tablecloth_boss"), clothPos, kClothBoss);
+  const auto& cloth = cfg.tablecloth;
+  GameObject* clothObject = SpriteObject(s, "Tablecloth", cloth.generic, cloth.position, kCloth);
+  SpriteObject(s, "TableclothBoss", cloth.boss, cloth.position, kClothBoss);
   clothObject->AddComponent<Animation>()->playAutomatically = false;
   auto* clothAnimator = clothObject->AddComponent<Animator>();
-  clothAnimator->SetController(cloth.value("controller", "Animators/Tablecloth"));
+  clothAnimator->SetController(cloth.controller);
 
   // The turntable and its pizza views.
-  const json& tt = Section(cfg, "turntable");
-  GameObject* turntable = SpriteObject(s, "Turntable", tt.value("sprite", "sprites/table/turntable"),
-                                       V(tt.value("position", json()), PizzaZone::kOffstage), kTurntable);
+  GameObject* turntable = SpriteObject(s, "Turntable", cfg.turntable.sprite, cfg.turntable.position, kTurntable);
   auto* turntableAnimation = turntable->AddComponent<Animation>();
   turntableAnimation->playAutomatically = false;
   std::vector<PizzaSpot*> views;
-  const int viewCount = cfg.value("pizzaViews", 5), slices = cfg.value("slicesPerPizza", 8);
+  const int viewCount = cfg.pizzaViews, slices = cfg.slicesPerPizza;
   for (int i = 0; i < viewCount; ++i) {
     GameObject* view = s.CreateObject("PizzaView_" + std::to_string(i), &turntable->transform());
     auto* spot = view->AddComponent<PizzaSpot>();
@@ -139,43 +111,41 @@ void BuildGameScene(Scene& s) {
     views.push_back(spot);
   }
 
-  const json& counter = Section(cfg, "counter");
-  SpriteObject(s, "Counter", counter.value("sprite", "sprites/scene/counter"), V(counter.value("position", json()), {0, -3.65f, 0}), kCounter);
+  SpriteObject(s, "Counter", cfg.counter.sprite, cfg.counter.position, kCounter);
 
   // The queue: loaded ingredient, fly-in preview, stack of upcoming ones, counter text.
-  const json& sling = Section(cfg, "slingshot");
-  Vector3 slingPos = V(sling.value("position", json()), IngredientQueue::kSlingPoint);
+  const auto& sling = cfg.slingshot;
+  const Vector3 slingPos = sling.position;
   GameObject* queueObject = s.CreateObject("IngredientQueue");
   auto* queue = queueObject->AddComponent<IngredientQueue>();
   queue->curve = AnimationCurve({{0, 0, 0, 2.4f}, {0.5f, 0.6f, 0, 0}, {1, 0, -2.4f, 0}});
+  queue->slingPoint = slingPos;
+  queue->dropTarget = cfg.stack.children.back();
   GameObject* loaded = s.CreateObject("Loaded", &queueObject->transform());
   loaded->transform().SetPosition(slingPos);
   queue->view = HandleOf(AddSprite(loaded, "", kLoaded));
   GameObject* preview = s.CreateObject("Preview", &queueObject->transform());
   preview->transform().SetPosition(slingPos);
   queue->preview = HandleOf(AddSprite(preview, "", kPreview));
-  const json& stack = Section(cfg, "stack");
   GameObject* stackObject = s.CreateObject("Stack", &queueObject->transform());
   queue->stack = HandleOf(stackObject);
-  float stackScale = stack.value("scale", 0.7f);
-  if (stack.contains("children") && stack["children"].is_array())
-    for (auto& p : stack["children"]) {
-      GameObject* slot = s.CreateObject("StackSlot", &queueObject->transform());
-      slot->transform().SetPosition(V(p));
-      slot->transform().SetLocalScale({stackScale, stackScale, 1});
-      AddSprite(slot, stack.value("slot", "sprites/queue/slot"), kStackSlot);
-      GameObject* child = s.CreateObject("StackItem", &stackObject->transform());
-      child->transform().SetPosition(V(p));
-      child->transform().SetLocalScale({stackScale, stackScale, 1});
-      AddSprite(child, "", kStack);
-    }
-  const json& ct = Section(cfg, "counterText");
-  Vector3 ctPos = V(ct.value("position", json()), {2.05f, -4.45f, 0});
-  SpriteObject(s, "CounterBadge", ct.value("badge", "sprites/queue/badge"), ctPos, kBadge, &queueObject->transform());
+  const float stackScale = cfg.stack.scale;
+  for (Vector3 p : cfg.stack.children) {
+    GameObject* slot = s.CreateObject("StackSlot", &queueObject->transform());
+    slot->transform().SetPosition(p);
+    slot->transform().SetLocalScale({stackScale, stackScale, 1});
+    AddSprite(slot, cfg.stack.slot, kStackSlot);
+    GameObject* child = s.CreateObject("StackItem", &stackObject->transform());
+    child->transform().SetPosition(p);
+    child->transform().SetLocalScale({stackScale, stackScale, 1});
+    AddSprite(child, "", kStack);
+  }
+  const auto& ct = cfg.counterText;
+  SpriteObject(s, "CounterBadge", ct.badge, ct.position, kBadge, &queueObject->transform());
   GameObject* counterText = s.CreateObject("CounterText", &queueObject->transform());
-  counterText->transform().SetPosition(ctPos);
+  counterText->transform().SetPosition(ct.position);
   auto* text = counterText->AddComponent<TextMesh>();
-  text->characterSize = ct.value("characterSize", 0.34f);
+  text->characterSize = ct.characterSize;
   text->sortingOrder = kCounterText;
   queue->counterView = HandleOf(text);
 
@@ -183,22 +153,19 @@ void BuildGameScene(Scene& s) {
   GameObject* slingObject = s.CreateObject("Slingshot");
   slingObject->SetLayer(touchLayer);
   slingObject->transform().SetPosition(slingPos);
-  Vector3 frameOffset = V(sling.value("frameOffset", json()), {0, -0.47f, 0});
-  SpriteObject(s, "Frame", sling.value("frame", "sprites/slingshot/frame"), slingPos + frameOffset, kFrame, &slingObject->transform());
-  SpriteObject(s, "Pouch", sling.value("pouch", "sprites/slingshot/pouch"), slingPos + frameOffset, kPouch, &slingObject->transform());
+  SpriteObject(s, "Frame", sling.frame, slingPos + sling.frameOffset, kFrame, &slingObject->transform());
+  SpriteObject(s, "Pouch", sling.pouch, slingPos + sling.frameOffset, kPouch, &slingObject->transform());
   auto* touch = slingObject->AddComponent<BoxCollider2D>();
   touch->SetTrigger(true);
-  Vector3 area = V(sling.value("touchArea", json()), {5.6f, 3.4f, 0});
-  touch->SetSize(area.xy());
-  touch->SetOffset(V(sling.value("touchOffset", json())).xy());
+  touch->SetSize(sling.touchArea.xy());
+  touch->SetOffset(sling.touchOffset.xy());
   auto* slingshot = slingObject->AddComponent<User::Slingshot>();
   slingshot->queue = HandleOf(queue);
-  slingshot->pushForce = sling.value("pushForce", 11.0f);
-  if (!sling.value("startsEnabled", false)) slingshot->SetEnabled(false);
-  const json& piece = Section(cfg, "piece");
-  Vector3 pieceBox = V(piece.value("box", json()), {0.5f, 0.5f, 0});
-  float pieceMass = piece.value("mass", 1.0f);
-  int pieceOrder = piece.value("sortingOrder", int(kPiece));
+  slingshot->pushForce = sling.pushForce;
+  if (!sling.startsEnabled) slingshot->SetEnabled(false);
+  const Vector3 pieceBox = cfg.piece.box;
+  const float pieceMass = cfg.piece.mass;
+  const int pieceOrder = cfg.piece.sortingOrder;
   slingshot->pieceTemplate = Template{"Piece", [=](GameObject& root) {
                                         root.SetLayer(pieceLayer);
                                         auto* rb = root.AddComponent<Rigidbody2D>();
@@ -211,25 +178,25 @@ void BuildGameScene(Scene& s) {
   slingObject->AddComponent<UserInstalller>();
 
   // The pizza zone: the area through which pieces fly.
-  const json& zone = Section(cfg, "zone");
   GameObject* zoneObject = s.CreateObject("PizzaZone");
   zoneObject->SetLayer(zoneLayer);
-  zoneObject->transform().SetPosition(V(zone.value("center", json()), {0, 0.55f, 0}));
+  zoneObject->transform().SetPosition(cfg.zone.center);
   auto* zoneBox = zoneObject->AddComponent<BoxCollider2D>();
   zoneBox->SetTrigger(true);
-  zoneBox->SetSize(V(zone.value("size", json()), {6.6f, 11.8f, 0}).xy());
-  zoneObject->AddComponent<PizzaZone>();
+  zoneBox->SetSize(cfg.zone.size.xy());
+  auto* pizzaZone = zoneObject->AddComponent<PizzaZone>();
+  pizzaZone->offstage = cfg.turntable.position;
+  pizzaZone->onstage = cfg.turntable.onstage;
   auto* pizzaInstaller = zoneObject->AddComponent<PizzaInstaller>();
   auto resources = IngredientResourceInstaller::Load("IngredientResources");
   if (resources) pizzaInstaller->skins = resources->skins;
   zoneObject->AddComponent<PizzaSkinInstaller>();
 
   // The cheese-board trace.
-  const json& boardCfg = Section(cfg, "board");
   GameObject* boardObject = s.CreateObject("Board");
   auto* board = boardObject->AddComponent<LineRenderer>();
-  board->width = boardCfg.value("width", 0.08f);
-  board->color = HexColor(boardCfg.value("color", json()), Color{1, 0.89f, 0.48f, 1});
+  board->width = cfg.board.width;
+  board->color = cfg.board.color;
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
 
@@ -238,8 +205,7 @@ void BuildGameScene(Scene& s) {
   auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
   auto* core = flowObject->AddComponent<LevelCoreObjectInstaller>();
   auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
-  const json& hs = Section(cfg, "hotSpot");
-  std::string hotSpotController = hs.value("controller", "Animators/HotSpot");
+  const std::string hotSpotController = cfg.hotSpot.controller;
   templates->hotSpotTemplate = Template{"HotSpot", [=](GameObject& root) {
                                           root.SetLayer(spotLayer);
                                           auto* view = AddSprite(&root, "", kOutline);

@@ -1,6 +1,8 @@
 #include "platform/engine/resources.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -100,6 +102,78 @@ std::string_view NameOf(std::string_view path) {
   size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+namespace Check {
+using nlohmann::json;
+
+void Fail(std::string_view key, std::string_view why) { throw std::runtime_error(std::string(key) + " :: " + std::string(why)); }
+
+bool Has(const json& j, std::string_view key) {
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  return it != j.end() && !it->is_null();
+}
+
+const json& Member(const json& j, std::string_view key) {
+  if (!j.is_object()) Fail(key, "its parent is not an object");
+  auto it = j.find(key);
+  if (it == j.end()) Fail(key, "missing");
+  return *it;
+}
+
+static double AsNumber(const json& v, std::string_view key) {
+  if (!v.is_number()) Fail(key, "not a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d) || !std::isfinite(float(d))) Fail(key, "not finite");
+  return d;
+}
+
+float Number(const json& j, std::string_view key, float min, float max) {
+  double d = AsNumber(Member(j, key), key);
+  if (d < min || d > max) Fail(key, Format("{0} is outside [{1}, {2}]", d, min, max));
+  return float(d);
+}
+
+float Positive(const json& j, std::string_view key) {
+  double d = AsNumber(Member(j, key), key);
+  if (!(float(d) > 0)) Fail(key, Format("{0} is not > 0", d));
+  return float(d);
+}
+
+int Integer(const json& j, std::string_view key, int min, int max) {
+  const json& v = Member(j, key);
+  if (!v.is_number_integer()) Fail(key, "not an integer");
+  long long n = 0;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<unsigned long long>();
+    n = u > (unsigned long long)(max) ? (long long)(max) + 1 : (long long)(u);
+  } else {
+    n = v.get<long long>();
+  }
+  if (n < min || n > max) Fail(key, Format("{0} is outside [{1}, {2}]", v.dump(), min, max));
+  return int(n);
+}
+
+std::string String(const json& j, std::string_view key) {
+  const json& v = Member(j, key);
+  if (!v.is_string() || v.get_ref<const std::string&>().empty()) Fail(key, "not a non-empty string");
+  return v.get<std::string>();
+}
+
+Vector3 Point(const json& v, std::string_view what) {
+  if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(what, "not a point [x, y] or [x, y, z]");
+  float c[3] = {0, 0, 0};
+  for (size_t i = 0; i < v.size(); ++i) c[i] = float(AsNumber(v[i], what));
+  return {c[0], c[1], c[2]};
+}
+
+const json& Array(const json& j, std::string_view key, size_t minSize) {
+  const json& v = Member(j, key);
+  if (!v.is_array()) Fail(key, "not an array");
+  if (v.size() < minSize) Fail(key, Format("needs at least {0} entries", minSize));
+  return v;
+}
+}  // namespace Check
 
 namespace detail {
 void LogMissingAsset(std::string_view kind, std::string_view path) { Debug::LogWarning(Format("{0} :: {1} :: missing", kind, path)); }

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/enum_name.h"
+#include "platform/core/math.h"
+
 namespace QV::Resources {
 void SetRoot(std::string dir);
 const std::string& root();
@@ -43,6 +46,26 @@ std::shared_ptr<T> Shared(std::string_view path, Make&& make) {
   return made;
 }
 
+// Checked reads for asset parsers: each throws std::runtime_error "<key> :: <why>" when the
+// member is missing, of another type, not finite or out of range, so ParseAsset logs it.
+namespace Check {
+// The member `key` of object j (j itself must be an object).
+const nlohmann::json& Member(const nlohmann::json& j, std::string_view key);
+bool Has(const nlohmann::json& j, std::string_view key);  // j is an object holding a non-null key
+float Number(const nlohmann::json& j, std::string_view key, float min, float max);
+float Positive(const nlohmann::json& j, std::string_view key);  // finite and > 0
+int Integer(const nlohmann::json& j, std::string_view key, int min, int max);
+std::string String(const nlohmann::json& j, std::string_view key);  // non-empty
+// A 2- or 3-element array of finite numbers (z is 0 when left out); `what` names it.
+Vector3 Point(const nlohmann::json& v, std::string_view what);
+// The member as an array of at least minSize elements.
+const nlohmann::json& Array(const nlohmann::json& j, std::string_view key, size_t minSize);
+// An enumeration member by name.
+template <class E>
+E Enum(const nlohmann::json& j, std::string_view key);
+[[noreturn]] void Fail(std::string_view key, std::string_view why);
+}  // namespace Check
+
 namespace detail {
 void LogMissingAsset(std::string_view kind, std::string_view path);
 void LogMalformedAsset(std::string_view kind, std::string_view path, std::string_view what);
@@ -71,5 +94,12 @@ std::shared_ptr<T> ParseAsset(std::string_view path, std::string_view kind, Pars
 template <class T, class Parse>
 std::shared_ptr<T> LoadAsset(std::string_view path, std::string_view kind, Parse&& parse) {
   return Shared<T>(path, [&](std::string_view p) { return ParseAsset<T>(p, kind, parse); });
+}
+template <class E>
+E Check::Enum(const nlohmann::json& j, std::string_view key) {
+  std::string name = String(j, key);
+  auto e = EnumParse<E>(name);
+  if (!e) Fail(key, "unknown value '" + name + "'");
+  return *e;
 }
 }  // namespace QV::Resources

@@ -22,6 +22,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(std::move(go));
   }
+  MarkHierarchyChanged();
   return raw;
 }
 
@@ -47,6 +48,7 @@ void Scene::DestroyAllImmediate() {
     GameObject* go = roots_.back().get();
     if (e) e->DestroyNow(go);
     else roots_.pop_back();
+    MarkHierarchyChanged();
   }
 }
 
@@ -96,6 +98,7 @@ void DontDestroyOnLoad(GameObject* go) {
       auto owned = std::move(*it);
       from.roots_.erase(it);
       to.roots_.push_back(std::move(owned));
+      MarkHierarchyChanged();
       break;
     }
   Transform::SetSceneRecursive(go, &to);
