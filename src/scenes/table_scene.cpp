@@ -23,6 +23,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 
@@ -236,6 +237,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(pizzaInstaller);
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
+  AddShellScreens(s, *context);
 }
 
 }  // namespace QV::Scenes
