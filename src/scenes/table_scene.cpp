@@ -31,10 +31,11 @@ namespace QV::Scenes {
 
 namespace {
 
-// Draw order, back to front.
+// Draw order, back to front. The fly-in preview passes behind the frame and waits hidden
+// behind the pouch's leather, under the loaded ingredient.
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
-  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
+  kCounter = -40, kStackSlot = -31, kStack = -30, kPreview = -25, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
   kBadge = 10, kCounterText = 11, kBoard = 12,
 };
 
@@ -220,17 +221,15 @@ void BuildGameScene(Scene& s) {
                                           spot->animator = HandleOf(animator);
                                         }};
 
-  const bool highlight = cfg.highlightEnabled;
+  flow->queue = HandleOf(queue);
   context->AddInstaller(flow);
   context->AddInstaller(core);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
-    c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
     c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
-    c.Bind<bool>().WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED).FromInstance(highlight).AsSingle();
   });
   context->AddInstaller(slingObject->GetComponent<UserInstalller>());
   context->AddInstaller(pizzaInstaller);
