@@ -21,7 +21,7 @@ class Progression : public Component, public IGameProgressFlow {
   // _levelPack is the first pack; its current level is current until the first step.
   void Prepare(LevelDesign::LevelPackAsset& _levelPack);
 
-  long long GainedScore() const override { return 0; }
+  int GainedScore() const override { return 0; }
   ILevelStructure* CurrentLevel() const override { return currentLevel_; }
   LevelDesign::LevelPackAsset* ActivePack() const override { return activePack_; }
   ITable* CurrentTable() const override;
@@ -32,8 +32,9 @@ class Progression : public Component, public IGameProgressFlow {
   void RestartLevel() override {}
   // Leaves the level, then goes to the menu at 30 frames a second.
   void ExitLevel() override;
+  // Records the level being left and the best level in the player record, sets its current
+  // level back to 1, then calls _callback.
   void ResetPlayerProgress(std::function<void()> _callback) override;
-  void ResetPlayerProgress() override { ResetPlayerProgress(nullptr); }
 
   void OnDestroy() override;
 
