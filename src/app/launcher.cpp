@@ -161,7 +161,7 @@ int RunLauncher(int argc, char** argv) {
   Debug::Log(Format("Launcher :: end :: {0} frames", stats.frames));
   Debug::OpenLogFile("");
   if (opt.summary) std::printf("%s\n", stats.SummaryJson().c_str());
-  return 0;
+  return Application::exitStatus();
 }
 
 }  // namespace QV::App

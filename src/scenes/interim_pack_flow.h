@@ -10,7 +10,9 @@
 //   play go on; after a solved table, moves the table out and builds the next one.
 #include <memory>
 
+#include "level_design/level_check.h"
 #include "level_design/level_pack_asset.h"
+#include "platform/di/injectable.h"
 #include "platform/di/lifecycle.h"
 #include "platform/di/installer.h"
 #include "platform/engine/component.h"
@@ -21,8 +23,12 @@ namespace QV {
 class IPizzaSolver;
 
 class InterimLevelOwner : public ILevelOwner {
+  PZ_INJECTABLE(InterimLevelOwner, Ctor<const LevelDesign::LevelCheck*>())
+
  public:
-  InterimLevelOwner();
+  // Plays only the levels that `_check` passes, skipping the others.
+  explicit InterimLevelOwner(const LevelDesign::LevelCheck* _check);
+  static constexpr const char* kFirstPack = "LevelPacks/LevelPack_01";
   ILevelStructure* CurrentLevel() const override { return current_; }
   long long GainedScore() const override { return score_; }
   void AddScore(int _score) override { score_ += _score; }
@@ -35,7 +41,8 @@ class InterimLevelOwner : public ILevelOwner {
   bool Jump(const std::string& packPath, int stage);
 
  private:
-  void Enter(ILevelStructure* level);
+  void Enter(LevelDesign::LevelCheck::Place place);
+  const LevelDesign::LevelCheck* check_;
   std::shared_ptr<LevelDesign::LevelPackAsset> pack_;
   ILevelStructure* current_ = nullptr;
   long long score_ = 0;

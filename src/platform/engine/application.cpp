@@ -9,6 +9,7 @@ std::string g_dataPath = ".";
 bool g_debug = false;
 int g_fps = 60;
 std::atomic<bool> g_quit{false};
+std::atomic<int> g_status{0};
 }  // namespace
 
 const std::string& persistentDataPath() { return g_dataPath; }
@@ -27,8 +28,16 @@ Event<>& OnQuit() {
   return e;
 }
 
-void Quit() { g_quit = true; }
+void Quit(int status) {
+  int none = 0;
+  if (status != 0) g_status.compare_exchange_strong(none, status);
+  g_quit = true;
+}
+int exitStatus() { return g_status; }
 bool quitRequested() { return g_quit; }
-void ResetQuit() { g_quit = false; }
+void ResetQuit() {
+  g_quit = false;
+  g_status = 0;
+}
 
 }  // namespace QV::Application

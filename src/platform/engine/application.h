@@ -20,8 +20,10 @@ Event<bool>& OnPause();
 // Raised once when the application ends, before app-wide teardown.
 Event<>& OnQuit();
 
-// Asks the host to end the run after this frame.
-void Quit();
+// Asks the host to end the run after this frame; the launcher exits with `status`
+// (the first non-zero one asked for wins).
+void Quit(int status = 0);
+int exitStatus();
 bool quitRequested();
 void ResetQuit();
 }  // namespace QV::Application
