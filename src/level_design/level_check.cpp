@@ -60,4 +60,24 @@ LevelCheck::Place LevelCheck::Next(std::shared_ptr<LevelPackAsset> _pack, int _s
   return {};
 }
 
+int LevelCheck::Survey(std::string_view _firstPack) const {
+  int playable = 0;
+  std::set<std::string, std::less<>> seen;
+  std::string from, path(_firstPack);
+  while (!path.empty() && seen.insert(path).second) {
+    auto pack = LevelPackAsset::Load(path);
+    if (!pack) {
+      if (!from.empty()) Debug::LogError(Format("LevelPackAsset :: {0} :: next pack {1} does not load", from, path));
+      break;
+    }
+    int before = playable;
+    for (auto& level : pack->levels) playable += Playable(*level) ? 1 : 0;
+    if (playable == before && reported_->insert(pack.get()).second)
+      Debug::LogError(Format("LevelPackAsset :: {0} :: no playable level; skipped", pack->path));
+    from = path;
+    path = pack->nextPackPath;
+  }
+  return playable;
+}
+
 }  // namespace QV::LevelDesign

@@ -35,6 +35,10 @@ class LevelCheck {
   // playable level is logged and skipped.
   Place Next(std::shared_ptr<LevelPackAsset> _pack, int _stage, std::string_view _firstPack) const;
 
+  // Checks every level of every pack from `_firstPack` on, so that each bad level, and each
+  // pack that does not load, is logged once up front; returns the number of playable levels.
+  int Survey(std::string_view _firstPack) const;
+
  private:
   std::vector<SpriteSetToKeyBinding> sets_;
   std::vector<Skin> skins_;

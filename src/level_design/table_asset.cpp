@@ -32,7 +32,7 @@ static AnimationClipRef Clip(const nlohmann::json& j, std::string_view key, std:
   return clip;
 }
 
-static std::unique_ptr<Pizza> ParsePizza(const nlohmann::json& pj) {
+static std::unique_ptr<Pizza> ParsePizza(const nlohmann::json& pj, std::string_view tablePath) {
   auto p = std::make_unique<Pizza>();
   p->speed = Check::Has(pj, "speed") ? Check::Number(pj, "speed", -100, 100) : 1.0f;
   p->scale = Check::Number(pj, "scale", 0.01f, 10);
@@ -40,6 +40,9 @@ static std::unique_ptr<Pizza> ParsePizza(const nlohmann::json& pj) {
   p->baseType = Check::Enum<PIZZA_BASE>(pj, "baseType");
   p->extras = Check::Has(pj, "extras") ? Check::Enum<PIZZA_EXTRAS>(pj, "extras") : PIZZA_EXTRAS::STANDARD;
   if (Check::Has(pj, "asset")) p->assetPath = Check::String(pj, "asset");
+  // Only a record of where the points came from: the game goes on without it.
+  if (!p->assetPath.empty() && Resources::Locate(p->assetPath, {".json"}).empty())
+    Debug::LogWarning(Format("TableAsset :: {0} :: asset {1} not found", tablePath, p->assetPath));
   // A pizza without places would leave nothing to throw at it.
   const auto& ings = Check::Array(pj, "ingredients", 1);
   for (size_t i = 0; i < ings.size(); ++i) {
@@ -61,7 +64,7 @@ static std::shared_ptr<TableAsset> Parse(const nlohmann::json& j, std::string_vi
   const auto& pizzas = Check::Array(j, "pizzas", 1);
   for (size_t i = 0; i < pizzas.size(); ++i) {
     if (!pizzas[i].is_object()) Check::Fail(Format("pizzas[{0}]", i), "not an object");
-    t->pizzas.push_back(Check::Within(Format("pizzas[{0}].", i), [&] { return ParsePizza(pizzas[i]); }));
+    t->pizzas.push_back(Check::Within(Format("pizzas[{0}].", i), [&] { return ParsePizza(pizzas[i], path); }));
   }
   return t;
 }

@@ -61,7 +61,7 @@ void BuildGameScene(Scene& s) {
                                                          resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
                                                          cfg.slicesPerPizza);
   const char* first = InterimLevelOwner::kFirstPack;
-  if (!check->Next(LevelDesign::LevelPackAsset::Load(first), 0, first).pack) {
+  if (check->Survey(first) == 0) {
     Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
     Application::Quit(kNoPlayableLevelStatus);
     return;
