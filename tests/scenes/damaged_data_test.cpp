@@ -7,6 +7,7 @@
 // The cases are generated from the shipped files at test time.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_bot.h"
+#include "gameplay/pizza_zone.h"
 #include "level_design/level_pack_asset.h"
 #include "level_design/pizza.h"
 #include "navigation/scene_type.h"
@@ -255,6 +257,9 @@ TEST_P(DamagedData, NeitherAbortsNorHangsAndNamesTheFile) {
       auto* owner = context->container().TryResolve<ILevelOwner>();
       ASSERT_NE(owner, nullptr);
       EXPECT_NE(owner->CurrentLevel(), nullptr);
+      auto* zone = context->container().TryResolve<PizzaZone>();
+      ASSERT_NE(zone, nullptr);
+      EXPECT_FALSE(zone->spotPoints().empty()) << "no table is being played";
     }
     engine.reset();
   }
@@ -271,6 +276,26 @@ TEST_P(DamagedData, NeitherAbortsNorHangsAndNamesTheFile) {
     for (auto& line : log.lines()) named = named || line.find(path) != std::string::npos;
     EXPECT_TRUE(named) << "no log line names " << path;
   }
+}
+
+// The real binary over resources with no playable level: one line says so, and the exit
+// status is the game's own.
+TEST(NoPlayableLevel, TheLauncherSaysSoAndExitsWithItsOwnStatus) {
+  fs::path binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "pizzasling";
+  if (!fs::exists(binary)) GTEST_SKIP() << "no " << binary;
+  Case gone{"IngredientResources.json", "gone", std::nullopt};
+  std::string root = Linked().NewRoot();
+  Linked().Damage(gone);
+  Testing::TempDir data;
+  std::string command = binary.string() + " --headless --frames 60 --resources " + root + " --data-dir " + data.path() +
+                        " >/dev/null 2>" + data.File("stderr.txt");
+  int status = std::system(command.c_str());
+  Linked().Restore(gone);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), Scenes::kNoPlayableLevelStatus);
+  std::string err = ReadFile(data.File("stderr.txt"));
+  EXPECT_NE(err.find("Scene :: no playable level in any pack (see the lines above) :: the game cannot start"), std::string::npos) << err;
+  EXPECT_NE(err.find("IngredientResources :: missing"), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, DamagedData, ::testing::ValuesIn(AllCases()),
