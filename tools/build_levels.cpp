@@ -1,13 +1,16 @@
 // Authoring tool: turns level sources (tools/levels/LevelPack_*.json, each level's pizzas
 // written as pizza details texts) into the game's data assets: Tables/Table_NN,
 // Levels/Level_NN and LevelPacks/LevelPack_NN. Run cache_points first: the details
-// address the tipping layouts' points.
+// address the tipping layouts' points. A spot of a sort that the pizza's own skin prints
+// (tools/levels/skin_prints.json) is refused: it would hide among the print.
 //
 //   build_levels [SOURCES_DIR [RESOURCES_DIR]]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -27,6 +30,29 @@ static bool WriteText(const fs::path& file, const std::string& text) {
   return WriteFileAtomic(file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+static std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Sorts drawn into each skin's print, by base name; empty when the file is missing.
+static std::map<std::string, std::set<std::string>> LoadPrints(const fs::path& file, int& errors) {
+  std::map<std::string, std::set<std::string>> prints;
+  auto j = nlohmann::json::parse(ReadText(file), nullptr, false);
+  if (j.is_discarded() || !j.contains("prints") || !j["prints"].is_object()) {
+    std::fprintf(stderr, "build_levels: %s is missing or not a prints file\n", file.string().c_str());
+    ++errors;
+    return prints;
+  }
+  for (auto& [base, sorts] : j["prints"].items())
+    if (sorts.is_array())
+      for (auto& sort : sorts)
+        if (sort.is_string()) prints[base].insert(sort.get<std::string>());
+  return prints;
+}
+
 static std::string Two(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", n);
@@ -38,15 +64,13 @@ int main(int argc, char** argv) {
   fs::path root = argc > 2 ? argv[2] : fs::path(PZ_SOURCE_RESOURCES);
   Resources::SetRoot(root.string());
   int levels = 0, errors = 0;
+  const auto prints = LoadPrints(sources / "skin_prints.json", errors);
   std::vector<fs::path> files;
   for (auto& e : fs::directory_iterator(sources))
-    if (e.path().extension() == ".json") files.push_back(e.path());
+    if (e.path().extension() == ".json" && e.path().stem().string().rfind("LevelPack_", 0) == 0) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (auto& file : files) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto src = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    auto src = nlohmann::ordered_json::parse(ReadText(file), nullptr, false);
     if (src.is_discarded()) {
       std::fprintf(stderr, "build_levels: %s is not valid JSON\n", file.string().c_str());
       ++errors;
@@ -69,6 +93,14 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "build_levels: level %d: pizza details do not fit their tipping layout\n", number);
           ++errors;
         }
+        if (auto it = prints.find(EnumName(pizza->baseType)); it != prints.end())
+          for (auto& ing : pizza->ingredients)
+            if (it->second.count(ing.Sort)) {
+              std::fprintf(stderr, "build_levels: level %d: pizza %zu puts a %s spot on the %s crust, whose print shows %s\n",
+                           number, table.pizzas.size() + 1, ing.Sort.c_str(), it->first.c_str(), ing.Sort.c_str());
+              ++errors;
+              break;
+            }
         table.pizzas.push_back(std::move(pizza));
       }
       LevelTreeAsset level;

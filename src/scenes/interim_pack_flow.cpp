@@ -1,5 +1,7 @@
 #include "scenes/interim_pack_flow.h"
 
+#include <set>
+
 #include "audio/audio_player.h"
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
@@ -13,11 +15,18 @@
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
+#include "scenes/scenes.h"
 #include "timing/common_routine_runner.h"
 
 namespace QV {
 
-InterimLevelOwner::InterimLevelOwner(const LevelDesign::LevelCheck* _check) : check_(_check) { ResetPlayerProgress(); }
+InterimLevelOwner::InterimLevelOwner(const LevelDesign::LevelCheck* _check) : check_(_check) {
+  // The launcher's --level.
+  int start = Scenes::TakeStartLevel();
+  if (start > 1 && JumpToLevel(start)) return;
+  if (start > 1) Debug::LogWarning(Format("InterimLevelOwner :: no level {0} in the pack order :: starting at level 1", start));
+  ResetPlayerProgress();
+}
 
 void InterimLevelOwner::ResetPlayerProgress() {
   if (pack_) pack_->Clear();
@@ -51,6 +60,21 @@ bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
   if (!pack || stage < 0 || stage >= int(pack->levels.size()) || !check_->Playable(*pack->levels[size_t(stage)])) return false;
   Enter({pack, stage});
   return true;
+}
+
+bool InterimLevelOwner::JumpToLevel(int n) {
+  std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
+  for (auto pack = LevelDesign::LevelPackAsset::Load(kFirstPack); pack && seen.insert(pack.get()).second;
+       pack = pack->NextPack()) {
+    int count = int(pack->levels.size());
+    if (n <= count) {
+      // A level that cannot be played gives way to the next one that can.
+      Enter(check_->Next(pack, n - 1, kFirstPack));
+      return current_ != nullptr;
+    }
+    n -= count;
+  }
+  return false;
 }
 
 void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {

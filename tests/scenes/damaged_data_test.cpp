@@ -294,8 +294,10 @@ TEST(NoPlayableLevel, TheLauncherSaysSoAndExitsWithItsOwnStatus) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), Scenes::kNoPlayableLevelStatus);
   std::string err = ReadFile(data.File("stderr.txt"));
-  EXPECT_NE(err.find("Scene :: no playable level in any pack (see the lines above) :: the game cannot start"), std::string::npos) << err;
-  EXPECT_NE(err.find("IngredientResources :: missing"), std::string::npos) << err;
+  EXPECT_EQ(err, "pizzasling: no level of any pack can be played; the log says why\n");
+  std::string log = ReadFile(data.File("pizzasling.log"));
+  EXPECT_NE(log.find("Scene :: no playable level in any pack (see the lines above) :: the game cannot start"), std::string::npos);
+  EXPECT_NE(log.find("IngredientResources :: missing"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, DamagedData, ::testing::ValuesIn(AllCases()),

@@ -2,14 +2,30 @@
 // camera, and the scene's layout values checked in the real pack scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
+#include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_spot.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "level_design/i_level_structure.h"
+#include "level_design/i_pizza.h"
+#include "level_design/ingredient_resource_installer.h"
+#include "level_design/level_pack_asset.h"
+#include "platform/engine/resources.h"
+#include "progress/i_level_owner.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/table_scene_fixture.h"
 
@@ -25,6 +41,73 @@ struct TableLook : Testing::TableSceneTest {
     return Rect{p.x - w, p.y - h, 2 * w, 2 * h};
   }
 };
+
+// Every level of every pack, as (pack, stage).
+std::vector<std::pair<std::string, int>> AllLevels() {
+  std::vector<std::pair<std::string, int>> levels;
+  for (std::string path = "LevelPacks/LevelPack_01"; !path.empty() && levels.size() < 200;) {
+    auto pack = LevelDesign::LevelPackAsset::Load(path);
+    if (!pack) break;
+    for (int i = 0; i < int(pack->levels.size()); ++i) levels.push_back({path, i});
+    path = pack->nextPackPath;
+  }
+  return levels;
+}
+
+// The sorts each skin's print shows, from the level authoring sources.
+std::map<std::string, std::set<std::string>> SkinPrints() {
+  std::ifstream in(Resources::root() + "/../tools/levels/skin_prints.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::map<std::string, std::set<std::string>> prints;
+  auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (j.is_discarded()) return prints;
+  for (auto& [base, sorts] : j.at("prints").items()) prints[base] = sorts.get<std::set<std::string>>();
+  return prints;
+}
+
+// Each level built in the real scene: every pizza stays on the turntable and on screen
+// however the table turns, every outline is drawn at least 60 px wide on a 1080 px wide
+// screen, and no spot sits on a crust whose print shows its own sort.
+TEST_F(TableLook, EveryLevelReadsOnTheTable) {
+  constexpr float kCrustRadius = 2.2f;  // at pizza scale 1, from the skin art
+  constexpr float kMinOutlinePx = 60, kScreenWidthPx = 1080;
+  const auto prints = SkinPrints();
+  ASSERT_TRUE(prints.count("MUSHROOM")) << "tools/levels/skin_prints.json";
+  const auto levels = AllLevels();
+  ASSERT_GE(levels.size(), 16u);
+  const Rect view = View();
+  const float pxPerUnit = kScreenWidthPx / view.width;
+  auto* zone = Resolve<PizzaZone>();
+  for (auto& [pack, stage] : levels) {
+    PlayLevel(pack, stage);
+    RunFrames(70);  // the table has slid in
+    auto* level = Resolve<ILevelOwner>()->CurrentLevel();
+    const std::string name = pack + " level " + std::to_string(stage + 1) + " (" +
+                             std::to_string(level->Table()->LevelNumber()) + ")";
+    Transform* table = zone->turntable();
+    const float tableRadius = table->gameObject()->GetComponent<SpriteRenderer>()->localSize().x / 2;
+    const Vector3 axis = table->position();
+    auto pizzas = level->Table()->PizzaList();
+    for (size_t i = 0; i < pizzas.size(); ++i) {
+      Transform& pizzaView = zone->pizzaSkinViews[i]->transform();
+      const float scale = pizzaView.localScale().x;
+      const float reach = pizzaView.localPosition().Length() + kCrustRadius * scale;
+      EXPECT_LE(reach, tableRadius) << name << ": pizza " << i + 1 << " hangs over the turntable's edge";
+      EXPECT_TRUE(view.Contains({axis.x - reach, axis.y - reach}) && view.Contains({axis.x + reach, axis.y + reach}))
+          << name << ": pizza " << i + 1 << " can turn off the screen";
+      const auto it = prints.find(EnumName(pizzas[i]->Base()));
+      for (auto& ing : pizzas[i]->Ingredients())
+        EXPECT_FALSE(it != prints.end() && it->second.count(ing.Sort))
+            << name << ": a " << ing.Sort << " spot on pizza " << i + 1 << " hides in its crust's print";
+    }
+    // The spot's own scale is the animator's, never below 1: the pizza view sets the size.
+    for (IngredientHotSpot* spot : Resolve<HotSpotPlacer>()->Pool()) {
+      const float px = spot->view->localSize().x * spot->transform().parent()->lossyScale().x * pxPerUnit;
+      EXPECT_GE(px, kMinOutlinePx) << name << ": the " << spot->Sort() << " outline is " << px << " px wide";
+    }
+  }
+}
 
 // A piece that misses everything fails the table within a few frames of leaving the top of
 // the view, never while it can still be seen.
@@ -53,6 +136,68 @@ TEST_F(TableLook, AMissFailsAsThePieceLeavesTheView) {
   ASSERT_GE(failFrame, 0) << "the miss never failed the table";
   EXPECT_GT(failFrame, seenFrame) << "the table failed while the piece was still on screen";
   EXPECT_LE(failFrame - seenFrame, 2) << "the failure comes late after the piece left the view";
+}
+
+// The plates of the upcoming ingredients stand in the counter's tray (a rounded box on the
+// counter art's left, x 50..590 and y 128..362 of its 1080 x 520 viewBox), clear of the
+// turntable.
+TEST_F(TableLook, TheUpcomingPlatesSitInTheCountersTray) {
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  const Rect counter = scene().Find("Counter")->GetComponent<SpriteRenderer>()->bounds();
+  const Rect tray{counter.x + counter.width * 50 / 1080, counter.y + counter.height * (1 - 362.0f / 520),
+                  counter.width * 540 / 1080, counter.height * 234 / 520};
+  Transform* table = Resolve<PizzaZone>()->turntable();
+  const float tableRadius = table->gameObject()->GetComponent<SpriteRenderer>()->localSize().x / 2;
+  Transform& queue = Resolve<IngredientQueue>()->transform();
+  int plates = 0;
+  for (int i = 0; i < queue.childCount(); ++i) {
+    GameObject* slot = queue.GetChild(i)->gameObject();
+    if (slot->name != "StackSlot") continue;
+    ++plates;
+    const Rect plate = slot->GetComponent<SpriteRenderer>()->bounds();
+    EXPECT_TRUE(tray.Contains({plate.x, plate.y}) && tray.Contains({plate.x + plate.width, plate.y + plate.height}))
+        << "plate " << plates << " at (" << plate.center().x << ", " << plate.center().y << ") is outside the tray";
+    EXPECT_GT((plate.center() - table->position().xy()).Length() - plate.width / 2, tableRadius)
+        << "plate " << plates << " lies over the turntable";
+  }
+  EXPECT_GE(plates, 1);
+}
+
+// At rest after its fly-in the preview (the loaded sort's whole drawing) is hidden behind
+// the pouch: the picture is the same with and without it, for every sort.
+TEST_F(TableLook, TheWaitingPreviewHidesBehindThePouch) {
+  RenderSettings settings;
+  settings.headless = true;
+  settings.drawEveryFrame = false;
+  RenderSystem renderer(*engine, settings);
+  ASSERT_TRUE(renderer.ok()) << renderer.error();
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  auto* queue = Resolve<IngredientQueue>();
+  auto draw = [&] {
+    renderer.DrawFrame();
+    auto img = renderer.ReadPixels();
+    renderer.Present();
+    return img ? img->rgba : std::vector<uint8_t>{};
+  };
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  ASSERT_TRUE(resources);
+  for (auto& set : resources->spriteSets) {
+    queue->view->SetSprite(set.Sliced);
+    queue->preview->SetSprite(set.Whole);
+    queue->preview->transform().SetPosition(queue->slingPoint);
+    queue->preview->SetEnabled(true);
+    const auto with = draw();
+    queue->preview->SetEnabled(false);
+    const auto without = draw();
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_FALSE(with.empty());
+    int differ = 0;
+    for (size_t i = 0; i < with.size(); i += 4)
+      differ += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+    EXPECT_EQ(differ, 0) << "the whole " << set.key << " shows around the pouch";
+  }
 }
 
 }  // namespace

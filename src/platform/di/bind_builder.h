@@ -56,7 +56,7 @@ auto WithContext(F f) {
 template <class U, class G>
 auto Getter(DiContainer* owner, G g, BindingId uid) {
   return [owner, g = std::move(g), uid](const InjectContext& ctx) mutable -> decltype(auto) {
-    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectBases};
+    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectClass};
     U* u = Requests::Pointer<U>(sub);
     if (!u) Fail(sub, "The getter's target " + DescribeRequest(sub) + " yielded nothing");
     return std::invoke(g, u);
@@ -106,16 +106,16 @@ class ScopeBuilder : public detail::BindingHandle {
     st_->when.predicate = std::move(predicate);
     return *this;
   }
-  // Only for requests made while injecting one of these types: the object's own class, a
-  // base it inherits its description from (Inherit<>), or the described base of a class
-  // that declares nothing itself.
+  // Only for requests made while injecting (or building) an object that is one of these
+  // classes or derives from one, interfaces included, whether or not its own class declares
+  // its injection. A direct request is injected into nothing.
   template <class... Ts>
   ScopeBuilder& WhenInjectedInto() {
-    return Into(detail::Condition::Kind::Into, {TypeOf<Ts>()...});
+    return Into(detail::Condition::Kind::Into, {&typeid(Ts)...});
   }
   template <class... Ts>
   ScopeBuilder& WhenNotInjectedInto() {
-    return Into(detail::Condition::Kind::NotInto, {TypeOf<Ts>()...});
+    return Into(detail::Condition::Kind::NotInto, {&typeid(Ts)...});
   }
 
  private:
@@ -123,10 +123,10 @@ class ScopeBuilder : public detail::BindingHandle {
     st_->scope = s;
     return *this;
   }
-  ScopeBuilder& Into(detail::Condition::Kind kind, std::vector<TypeId> types) {
+  ScopeBuilder& Into(detail::Condition::Kind kind, std::vector<const std::type_info*> classes) {
     assert(st_->when.kind == detail::Condition::Kind::None && "one condition per binding");
     st_->when.kind = kind;
-    st_->when.types = std::move(types);
+    st_->when.classes = std::move(classes);
     return *this;
   }
 };

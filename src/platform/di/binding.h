@@ -3,6 +3,7 @@
 // the builders of bind_builder.h instead.
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -83,22 +84,31 @@ inline void Making::Publish(void* p) {
 struct Condition {
   enum class Kind { None, Into, NotInto, Predicate };
   Kind kind = Kind::None;
-  std::vector<TypeId> types;
+  std::vector<const std::type_info*> classes;  // Into, NotInto: any of these
   std::function<bool(const InjectContext&)> predicate;
 
   bool Matches(const InjectContext& ctx) const {
     switch (kind) {
       case Kind::None: return true;
-      case Kind::Into:
-      case Kind::NotInto: {
-        bool in = false;
-        for (TypeId t : types) in = in || ctx.InjectingInto(t);
-        return in == (kind == Kind::Into);
-      }
+      case Kind::Into: return ctx.objectClass && Reaches(*ctx.objectClass);
+      case Kind::NotInto: return !ctx.objectClass || !Reaches(*ctx.objectClass);
       case Kind::Predicate: return predicate(ctx);
     }
     return false;
   }
+
+ private:
+  // Whether an object of that class is one of `classes`; a few classes ask each binding,
+  // so the answers are kept.
+  bool Reaches(const std::type_info& object) const {
+    for (const auto& [seen, answer] : answers_)
+      if (seen == &object) return answer;
+    bool answer = false;
+    for (const std::type_info* c : classes) answer = answer || DerivesFrom(object, *c);
+    answers_.emplace_back(&object, answer);
+    return answer;
+  }
+  mutable std::vector<std::pair<const std::type_info*, bool>> answers_;
 };
 
 using Upcast = void* (*)(void*);

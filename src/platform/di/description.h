@@ -46,10 +46,10 @@ struct InjectScope {
   void* instance = nullptr;  // nullptr while the object is being constructed
   const InjectContext* parent = nullptr;
   detail::ExtraArgs* extras = nullptr;
-  const std::vector<TypeId>* objectBases = nullptr;
+  const std::type_info* objectClass = nullptr;
 
   InjectContext Request(TypeId contract, const Id& ask) const {
-    return InjectContext{container, contract, ask.id, objectType, instance, parent, ask.optional, extras, objectBases};
+    return InjectContext{container, contract, ask.id, objectType, instance, parent, ask.optional, extras, objectClass};
   }
 };
 
@@ -79,7 +79,8 @@ class Description {
  public:
   TypeId type = nullptr;
   int depth = 1;  // 1 + the depth of an inherited description
-  std::vector<TypeId> bases;  // the classes whose descriptions it inherits, nearest first
+  // The dynamic class of an object of the described type.
+  const std::type_info* (*classOf)(void* self) = nullptr;
   // Every field (inherited ones first) runs before every method (inherited ones first).
   std::vector<std::unique_ptr<const Step>> fields;
   std::vector<std::unique_ptr<const Step>> methods;
@@ -129,12 +130,19 @@ class DefaultConstructor final : public Injection::Constructor {
   void Emplace(const Injection::InjectScope&, void* out) const override { static_cast<std::optional<T>*>(out)->emplace(); }
 };
 
+template <class T>
+const std::type_info* ClassOf(void* self) {
+  if constexpr (std::is_polymorphic_v<T>) return &typeid(*static_cast<T*>(self));
+  else return &typeid(T);
+}
+
 // Classes without PZ_INJECTABLE: nothing to fill; built with their default constructor.
 template <class T>
 const Injection::Description& DefaultDescription() {
   static const Injection::Description d = [] {
     Injection::Description out;
     out.type = TypeOf<T>();
+    out.classOf = &ClassOf<T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       out.constructor = std::make_unique<DefaultConstructor<T>>();
     return out;
@@ -148,19 +156,6 @@ const Injection::Description& DescriptionOf() {
   else return DefaultDescription<T>();
 }
 
-// The described bases of T, for conditions: those of its description, plus the described
-// class itself when T only inherits a base's description.
-template <class T>
-const std::vector<TypeId>* BasesOf() {
-  static const std::vector<TypeId> bases = [] {
-    std::vector<TypeId> out;
-    if constexpr (!std::is_same_v<DescribedAs<T>, T>) out.push_back(TypeOf<DescribedAs<T>>());
-    const auto& own = DescriptionOf<T>().bases;
-    out.insert(out.end(), own.begin(), own.end());
-    return out;
-  }();
-  return &bases;
-}
 
 // Registered descriptions, for objects known only by a base pointer (scene components,
 // template instances). Filled before main by PZ_INJECTABLE.

@@ -15,6 +15,13 @@ std::vector<DiContainer*>& QueueHolders() {
 }
 size_t g_waiting = 0;
 
+// Records an object by its identity (its most-derived address); false if seen before.
+bool FirstTime(std::vector<const void*>& seen, const void* identity) {
+  if (std::find(seen.begin(), seen.end(), identity) != seen.end()) return false;
+  seen.push_back(identity);
+  return true;
+}
+
 struct BuildingFlag {
   explicit BuildingFlag(detail::Source& s) : source(s) { source.building = true; }
   ~BuildingFlag() { source.building = false; }
@@ -160,13 +167,13 @@ void DiContainer::Start() {
     if (st.registered && st.nonLazy) Root(st);
   }
   FlushQueue();
-  std::vector<void*> done;
+  // Once per object, however many bindings or interfaces reach it.
+  std::vector<const void*> done;
   for (size_t i = 0; i < statements_.size(); ++i) {
     detail::Statement& st = *statements_[i];
     if (!st.registered || !st.source->initialize || !st.cell) continue;
     void* p = Root(st);
-    if (!p || std::find(done.begin(), done.end(), p) != done.end()) continue;
-    done.push_back(p);
+    if (!p || !FirstTime(done, st.source->identity(p))) continue;
     st.source->initialize(p);
   }
 }
@@ -176,15 +183,14 @@ void DiContainer::Dispose() {
   disposed_ = true;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->Dispose();
   DropQueue();
-  // Each instance once, latest binding first.
+  // Each object once, latest binding first.
   auto call = [this](void (*detail::Source::*hook)(void*)) {
-    std::vector<void*> done;
+    std::vector<const void*> done;
     for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {
       detail::Statement& st = **it;
       if (!st.registered || !(st.source.get()->*hook) || !st.cell) continue;
       void* p = st.cell->has() ? st.cell->instance : (st.source->fixed ? st.source->Peek() : nullptr);
-      if (!p || std::find(done.begin(), done.end(), p) != done.end()) continue;
-      done.push_back(p);
+      if (!p || !FirstTime(done, st.source->identity(p))) continue;
       (st.source.get()->*hook)(p);
     }
   };
@@ -253,7 +259,8 @@ void DiContainer::DropQueue() {
 
 void DiContainer::RunInjection(const detail::FoundDescription& found, const InjectContext* parent,
                                detail::ExtraArgs* extras) {
-  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras, &found.description->bases};
+  Injection::InjectScope scope{this, found.description->type, found.self, parent, extras,
+                                     found.description->classOf(found.self)};
   found.description->Run(found.self, scope);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What one request asks for and on whose behalf. Getters and conditions receive it.
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/di/binding_id.h"
@@ -43,16 +44,15 @@ struct InjectContext {
   const InjectContext* parent = nullptr; // the request that led to this one; nullptr at the top
   bool optional = false;                 // finding nothing is allowed
   detail::ExtraArgs* extras = nullptr;   // factory arguments for this object's own requests
-  const std::vector<TypeId>* objectBases = nullptr;  // objectType's described bases; may be null
+  // The class of the object being injected: its dynamic class once it exists, the class
+  // being built before; nullptr for a direct request.
+  const std::type_info* objectClass = nullptr;
 
-  // Whether the object being injected is a t: its type, or a base it inherits its
-  // description from.
-  bool InjectingInto(TypeId t) const {
-    if (objectType == t) return true;
-    if (objectBases)
-      for (TypeId b : *objectBases)
-        if (b == t) return true;
-    return false;
+  // Whether the object being injected is a T or derives from it (interfaces included),
+  // whichever class declares its injection.
+  template <class T>
+  bool InjectingInto() const {
+    return objectClass && DerivesFrom(*objectClass, typeid(T));
   }
 };
 

@@ -243,9 +243,6 @@ void Add(Injection::Description& d, const Injection::InheritItem<Base>&) {
   d.fields.insert(d.fields.begin(), std::make_unique<InheritStep<Self, Base, true>>());
   d.methods.insert(d.methods.begin(), std::make_unique<InheritStep<Self, Base, false>>());
   d.depth = std::max(d.depth, DescriptionOf<Base>().depth + 1);
-  d.bases.push_back(TypeOf<Base>());
-  const std::vector<TypeId>& further = *BasesOf<Base>();
-  d.bases.insert(d.bases.end(), further.begin(), further.end());
 }
 template <class Self, class... Is>
 void Add(Injection::Description& d, const Injection::InterfacesItem<Is...>&) {
@@ -257,6 +254,7 @@ template <class Self, class... Items>
 Injection::Description Describe(const Items&... items) {
   Injection::Description d;
   d.type = TypeOf<Self>();
+  d.classOf = &ClassOf<Self>;
   if constexpr (!std::is_abstract_v<Self> && std::is_default_constructible_v<Self>)
     d.constructor = std::make_unique<DefaultConstructor<Self>>();
   (Add<Self>(d, items), ...);

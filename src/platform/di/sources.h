@@ -126,7 +126,7 @@ class NewSource final : public Source {
     makesValues = std::is_move_constructible_v<C>;
   }
   void* Produce(const InjectContext& ctx, Making& m) override {
-    Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, BasesOf<C>()};
+    Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)};
     C* obj = ConstructNew<C>(scope, ctx);
     std::unique_ptr<C> guard(m.callerOwns ? obj : nullptr);  // until it is handed over
     if (!m.callerOwns) Internals::Own(*owner, obj);
@@ -138,7 +138,7 @@ class NewSource final : public Source {
   void ProduceValue(const InjectContext& ctx, void* out) override {
     if constexpr (std::is_move_constructible_v<C>) {
       auto& value = *static_cast<std::optional<C>*>(out);
-      Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, nullptr, BasesOf<C>()};
+      Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, nullptr, &typeid(C)};
       ConstructInto<C>(scope, ctx, value);
       InjectTyped(&*value, scope);
     }
@@ -237,7 +237,7 @@ class ResolveSource final : public Source {
 
  private:
   InjectContext Sub(const InjectContext& ctx) const {
-    return InjectContext{owner, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectBases};
+    return InjectContext{owner, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass};
   }
   BindingId id_;
 };
@@ -299,7 +299,7 @@ class NewComponentSource final : public Source {
     }
     C* c = go->AddComponent<C>();
     m.Publish(c);
-    InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, BasesOf<C>()});
+    InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)});
     return c;
   }
 
@@ -370,7 +370,7 @@ class SubContainerSource final : public Source {
     return sub;
   }
   InjectContext Sub(DiContainer& sub, const InjectContext& ctx) const {
-    return InjectContext{&sub, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectBases};
+    return InjectContext{&sub, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass};
   }
   std::function<void(DiContainer&)> install_;
   BindingId id_;
@@ -389,7 +389,7 @@ class FactorySource final : public Source {
     Internals::Own(*owner, f);
     Internals::SetUpFactory(*f, owner, product);
     m.Publish(f);
-    InjectTyped(f, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, BasesOf<F>()});
+    InjectTyped(f, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, &typeid(F)});
     return f;
   }
   void ProduceValue(const InjectContext& ctx, void* out) override {
@@ -397,7 +397,7 @@ class FactorySource final : public Source {
       auto& value = *static_cast<std::optional<F>*>(out);
       value.emplace();
       Internals::SetUpFactory(*value, owner, product);
-      InjectTyped(&*value, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, BasesOf<F>()});
+      InjectTyped(&*value, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, &typeid(F)});
     }
   }
   std::shared_ptr<Source> product;  // set by the factory builder; its owner is this source's

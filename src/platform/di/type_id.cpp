@@ -1,5 +1,7 @@
 #include "platform/di/type_id.h"
 
+#include <cxxabi.h>
+
 #include <cstring>
 
 namespace QV {
@@ -28,6 +30,24 @@ std::string NameFromSignature(const char* signature) {
 const std::string& TypeName(TypeId t) {
   static const std::string none = "(none)";
   return t ? t->name() : none;
+}
+
+}  // namespace QV
+
+namespace QV {
+
+// The Itanium C++ ABI (g++ and clang) describes each class's direct bases in its type_info:
+// one public base at offset zero, or a list with flags.
+bool DerivesFrom(const std::type_info& derived, const std::type_info& base) {
+  if (derived == base) return true;
+  if (auto* single = dynamic_cast<const abi::__si_class_type_info*>(&derived)) return DerivesFrom(*single->__base_type, base);
+  if (auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&derived)) {
+    for (unsigned i = 0; i < multiple->__base_count; ++i) {
+      const abi::__base_class_type_info& b = multiple->__base_info[i];
+      if ((b.__offset_flags & abi::__base_class_type_info::__public_mask) && DerivesFrom(*b.__base_type, base)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace QV

@@ -3,6 +3,7 @@
 // pointers. The readable name is made only for messages.
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/enum_name.h"
 
@@ -55,5 +56,10 @@ constexpr TypeId TypeOf() {
 
 // "(none)" for a null id.
 const std::string& TypeName(TypeId t);
+
+// Whether a `derived` object is a `base`: the same class, or one that inherits it publicly,
+// directly or through other classes (interfaces included). Read from the classes' run-time
+// type information, so it needs neither object nor description.
+bool DerivesFrom(const std::type_info& derived, const std::type_info& base);
 
 }  // namespace QV

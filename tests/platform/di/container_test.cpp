@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/core/event.h"
 #include "platform/core/log.h"
 #include "platform/di/injectable.h"
+#include "support/fixture.h"
 
 namespace QV::DiTest {
 
@@ -368,6 +370,77 @@ TEST_F(DiContainerTest, InitializeInBindingOrderDisposeInReverse) {
     log.clear();
   }
   EXPECT_EQ(log, (std::vector<std::string>{"dispose given", "dispose b", "dispose a", "late given", "late b", "late a"}));
+}
+
+// A start-up object whose interfaces sit at other addresses than the object itself.
+struct Named {
+  virtual ~Named() = default;
+  int tag = 0;
+};
+struct StartUp : Named, IInitializable, IDisposable, ILateDisposable {
+  int inits = 0, disposes = 0, lates = 0;
+  void Initialize() override { ++inits; }
+  void Dispose() override { ++disposes; }
+  void LateDispose() override { ++lates; }
+};
+struct StartUpComponent : Component, IInitializable, IDisposable {
+  int inits = 0, disposes = 0;
+  void Initialize() override { ++inits; }
+  void Dispose() override { ++disposes; }
+};
+
+using StartUpOnce = Testing::EngineTest;
+
+TEST_F(StartUpOnce, EachObjectIsInitializedAndDisposedOnceHoweverItIsReached) {
+  struct Case {
+    const char* what;
+    std::function<void(DiContainer&, StartUp&)> bind;
+  };
+  const Case cases[] = {
+      {"as itself and as each interface, from the instance",
+       [](DiContainer& c, StartUp& s) {
+         c.Bind<StartUp>().FromInstance(&s);
+         c.Bind<IInitializable>().FromInstance(static_cast<IInitializable*>(&s));
+         c.Bind<IDisposable>().FromInstance(static_cast<IDisposable*>(&s));
+         c.Bind<ILateDisposable>().FromInstance(static_cast<ILateDisposable*>(&s));
+       }},
+      {"one statement for itself and its interfaces",
+       [](DiContainer& c, StartUp& s) { c.Bind<StartUp, IInitializable, IDisposable>().FromInstance(&s); }},
+      {"the same instance under two ids",
+       [](DiContainer& c, StartUp& s) {
+         c.Bind<StartUp>().FromInstance(&s);
+         c.Bind<StartUp>().WithId("again").FromInstance(&s);
+       }},
+      {"an interface bound to the object's own binding",
+       [](DiContainer& c, StartUp& s) {
+         c.Bind<StartUp>().FromInstance(&s);
+         c.Bind<IInitializable>().To<StartUp>().FromResolve().AsCached();
+       }},
+  };
+  for (const Case& k : cases) {
+    StartUp s;
+    {
+      DiContainer c;
+      k.bind(c, s);
+      c.Start();
+      EXPECT_EQ(s.inits, 1) << k.what;
+    }
+    EXPECT_EQ(s.disposes, 1) << k.what;
+    EXPECT_EQ(s.lates, 1) << k.what;
+  }
+
+  // A scene component reached as itself and as its start-up interfaces.
+  GameObject* go = NewObject("start-up");
+  auto* comp = go->AddComponent<StartUpComponent>();
+  {
+    DiContainer c;
+    c.Bind<StartUpComponent>().FromComponentOn(go);
+    c.Bind<IInitializable, IDisposable>().FromInstance(comp);
+    c.Bind<IInitializable>().FromInstance(static_cast<IInitializable*>(comp));
+    c.Start();
+  }
+  EXPECT_EQ(comp->inits, 1);
+  EXPECT_EQ(comp->disposes, 1);
 }
 
 struct Inner : Installer {

@@ -121,45 +121,6 @@ TEST_F(InjectionTest, DerivedClassesRunTheirBaseDescription) {
   EXPECT_EQ(s.baseField, 8);  // 4..7 went to viaBase
 }
 
-struct Clip {
-  std::string path;
-};
-class Noisy {
-  PZ_INJECTABLE(Noisy, Field(&Noisy::clip, Injection::Optional{}))
-
- public:
-  virtual ~Noisy() = default;
-  Clip clip;
-};
-class RestartButton : public Noisy {};  // declares nothing
-class AcceptButton : public Noisy {
-  PZ_INJECTABLE(AcceptButton, Inherit<Noisy>(), Field(&AcceptButton::label))
-
- public:
-  std::string label;
-};
-class Plain {
-  PZ_INJECTABLE(Plain, Field(&Plain::clip, Injection::Optional{}))
-
- public:
-  Clip clip;
-};
-
-TEST_F(InjectionTest, InjectedIntoConditionsReachDerivedClasses) {
-  c.Bind<Clip>().FromInstance(Clip{"audio/button_tap"}).WhenInjectedInto<Noisy>();
-  c.Bind<std::string>().FromInstance("ok");
-  RestartButton restart;
-  AcceptButton accept;
-  Plain plain;
-  c.Inject(&restart);
-  c.Inject(&accept);
-  c.Inject(&plain);
-  EXPECT_EQ(restart.clip.path, "audio/button_tap");
-  EXPECT_EQ(accept.clip.path, "audio/button_tap");
-  EXPECT_EQ(accept.label, "ok");
-  EXPECT_EQ(plain.clip.path, "");
-}
-
 struct IShape {
   virtual ~IShape() = default;
 };
