@@ -120,6 +120,7 @@ void ConstructInto(const Injection::InjectScope& s, const InjectContext& ctx, st
 template <class C>
 class NewSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   NewSource() {
     SetHooks<C>(*this, true);
     creates = true;
@@ -274,6 +275,7 @@ class NewComponentSource final : public Source {
                 "a component source needs a default-constructible component");
 
  public:
+  static constexpr bool kNewObject = true;
   NewComponentSource(GameObject* target, std::string name, Transform* parent)
       : target_(HandleOf(target)),
         onExisting_(target != nullptr),
@@ -315,6 +317,7 @@ class NewComponentSource final : public Source {
 template <class C>
 class TemplateSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   TemplateSource(Template t, Transform* parent)
       : template_(std::move(t)), parent_(parent ? HandleOf(parent->gameObject()) : Handle<GameObject>()), hasParent_(parent != nullptr) {
     SetHooks<C>(*this, true);
