@@ -4,6 +4,7 @@
 #ifndef PZ_DI_CONTAINER_INSIDE
 #error "include platform/di/di_container.h"
 #endif
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,15 +20,17 @@ class SubContainerBuilder;
 namespace detail {
 
 // Holds a statement until the end of the binding expression, then registers it.
+// A statement left unfinished by an exception is dropped.
 class BindingHandle {
  public:
-  BindingHandle(DiContainer& c, Statement& st) : container_(&c), st_(&st) {}
-  BindingHandle(BindingHandle&& o) noexcept : container_(o.container_), st_(std::exchange(o.st_, nullptr)) {}
+  BindingHandle(DiContainer& c, Statement& st) : container_(&c), st_(&st), errorsBefore_(std::uncaught_exceptions()) {}
+  BindingHandle(BindingHandle&& o) noexcept
+      : container_(o.container_), st_(std::exchange(o.st_, nullptr)), errorsBefore_(o.errorsBefore_) {}
   BindingHandle(const BindingHandle&) = delete;
   BindingHandle& operator=(const BindingHandle&) = delete;
   BindingHandle& operator=(BindingHandle&&) = delete;
   ~BindingHandle() {
-    if (st_) Internals::Register(*container_, *st_);
+    if (st_ && std::uncaught_exceptions() == errorsBefore_) Internals::Register(*container_, *st_);
   }
 
  protected:
@@ -37,6 +40,7 @@ class BindingHandle {
   }
   DiContainer* container_;
   Statement* st_;
+  int errorsBefore_;
 };
 
 // Method bindings take the request's context, or nothing.

@@ -18,7 +18,8 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
   return std::noop_coroutine();
 }
 
-void Routine::promise_type::unhandled_exception() { Debug::LogError("Routine :: an exception escaped a frame routine"); }
+// The routine ends; the error goes on to whoever resumed it (the frame loop, or StartRoutine).
+void Routine::promise_type::unhandled_exception() { throw; }
 
 void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) noexcept {
   if (p->state) p->state->current = h;
