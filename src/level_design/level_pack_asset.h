@@ -11,7 +11,7 @@
 
 namespace QV {
 
-PZ_ENUM(PROGRESSION_HINT, NOT_STARTED = 0, NEXT = 1, FINISH = 2)
+PZ_ENUM(PROGRESSION_HINT, NOT_STARTED = 0, NEXT = 1, FINISH = 10)
 
 struct PackProgress {
   int Count = 0;

@@ -1,5 +1,7 @@
 #include "scenes/interim_pack_flow.h"
 
+#include <set>
+
 #include "audio/audio_player.h"
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
@@ -13,11 +15,18 @@
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
+#include "scenes/scenes.h"
 #include "timing/common_routine_runner.h"
 
 namespace QV {
 
-InterimLevelOwner::InterimLevelOwner() { ResetPlayerProgress(); }
+InterimLevelOwner::InterimLevelOwner() {
+  // The launcher's --level.
+  int start = Scenes::TakeStartLevel();
+  if (start > 1 && JumpToLevel(start)) return;
+  if (start > 1) Debug::LogWarning(Format("InterimLevelOwner :: no level {0} in the pack order :: starting at level 1", start));
+  ResetPlayerProgress();
+}
 
 void InterimLevelOwner::ResetPlayerProgress() {
   pack_ = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01");
@@ -57,6 +66,23 @@ bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
   pack_->WakeUp();
   Enter(pack_->Begin(stage));
   return true;
+}
+
+bool InterimLevelOwner::JumpToLevel(int n) {
+  std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
+  for (auto pack = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01"); pack && seen.insert(pack.get()).second;
+       pack = pack->NextPack()) {
+    int count = int(pack->levels.size());
+    if (n <= count) {
+      if (pack_ && pack_ != pack) pack_->Clear();
+      pack_ = pack;
+      pack_->WakeUp();
+      Enter(pack_->Begin(n - 1));
+      return true;
+    }
+    n -= count;
+  }
+  return false;
 }
 
 void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {

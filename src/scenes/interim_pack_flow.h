@@ -33,6 +33,9 @@ class InterimLevelOwner : public ILevelOwner {
   void Advance();
   // Makes a given level of a pack current (tests and tools); false when there is none.
   bool Jump(const std::string& packPath, int stage);
+  // Makes the Nth level of the pack order current, counting from 1 across the packs from
+  // the first on; false (nothing changes) when the packs hold fewer levels.
+  bool JumpToLevel(int n);
 
  private:
   void Enter(ILevelStructure* level);

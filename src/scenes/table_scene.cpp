@@ -23,6 +23,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 
@@ -30,10 +31,11 @@ namespace QV::Scenes {
 
 namespace {
 
-// Draw order, back to front.
+// Draw order, back to front. The fly-in preview passes behind the frame and waits hidden
+// behind the pouch's leather, under the loaded ingredient.
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
-  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
+  kCounter = -40, kStackSlot = -31, kStack = -30, kPreview = -25, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
   kBadge = 10, kCounterText = 11, kBoard = 12,
 };
 
@@ -235,6 +237,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(pizzaInstaller);
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
+  AddShellScreens(s, *context);
 }
 
 }  // namespace QV::Scenes

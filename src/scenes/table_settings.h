@@ -57,7 +57,7 @@ struct TableSettings {
   struct Stack {
     std::string slot = "sprites/queue/slot";
     // Upcoming ingredients, nearest first; the last one is where a new one drops in.
-    std::vector<Vector3> children{{-1.0f, -2.2f, 0}, {-1.95f, -2.14f, 0}};
+    std::vector<Vector3> children{{-0.45f, -3.57f, 0}, {-1.3f, -3.57f, 0}, {-2.15f, -3.57f, 0}};
     float scale = 0.7f;  // > 0
   } stack;
   struct CounterText {

@@ -47,6 +47,7 @@ void Engine::DoSceneLoad(int index) {
   auto& entry = sceneBuilders_[index];
   active_->DestroyAllImmediate();
   active_ = std::make_unique<Scene>(index, entry.name);
+  MarkHierarchyChanged();
   BeginBuild();
   entry.build(*active_);
   EndBuild();
@@ -83,9 +84,12 @@ static void Collect(GameObject* go, std::vector<Handle<Component>>& out) {
 }
 
 void Engine::CollectComponents(std::vector<Handle<Component>>& out) {
+  // While nothing changed the hierarchy, a new walk would find the same list.
+  if (collectedVersion_ == g_hierarchyVersion) return;
   out.clear();
   for (Scene* s : {persistent_.get(), active_.get()})
     for (int i = 0; i < s->rootCount(); ++i) Collect(s->GetRoot(i), out);
+  collectedVersion_ = g_hierarchyVersion;
 }
 
 void Engine::Frame(double dt) {
@@ -98,19 +102,21 @@ void Engine::Frame(double dt) {
   if (stages_[int(FrameStage::Physics)]) stages_[int(FrameStage::Physics)](dt);
 
   // Start, then update. A component is checked again before each call, since an
-  // earlier callback may have disabled it.
+  // earlier callback may have disabled it; while the hierarchy is as it was collected,
+  // every listed component is still live, active and enabled.
   auto& handles = scratch_;  // reused from frame to frame
   CollectComponents(handles);
+  auto live = [this](Component* c) { return collectedVersion_ == g_hierarchyVersion || c->isActiveAndEnabled(); };
   for (auto& h : handles) {
     Component* c = h.get();
-    if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+    if (c && !c->started_ && c->awoken_ && live(c)) {
       c->started_ = true;
       c->Start();
     }
   }
   for (auto& h : handles) {
     Component* c = h.get();
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (c && c->started_ && live(c)) c->Update();
   }
 
   StepRoutines();
@@ -118,7 +124,7 @@ void Engine::Frame(double dt) {
   CollectComponents(handles);
   for (auto& h : handles) {
     Component* c = h.get();
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c && c->started_ && live(c)) c->LateUpdate();
   }
 
   if (stages_[int(FrameStage::Render)]) stages_[int(FrameStage::Render)](dt);
@@ -213,6 +219,7 @@ void Engine::DestroyTree(GameObject* go) {
     if (it->get() == go) {
       auto doomed = std::move(*it);
       list.erase(it);
+      MarkHierarchyChanged();
       break;
     }
 }
@@ -235,6 +242,7 @@ void Engine::EndOfFrame() {
         c->TeardownDestroy();
         auto& comps = owner->components_;
         std::erase_if(comps, [&](auto& p) { return p.get() == c; });
+        MarkHierarchyChanged();
       }
     }
   }

@@ -95,6 +95,7 @@ class Engine {
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<Handle<Component>> scratch_;  // the frame's components, in hierarchy order
+  uint64_t collectedVersion_ = ~uint64_t{0};  // the hierarchy version scratch_ was made at
   std::map<const std::type_info*, void*> services_;
 };
 

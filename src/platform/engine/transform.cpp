@@ -86,6 +86,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(list.begin() + cur);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, std::move(self));
+  MarkHierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -134,6 +135,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Scene* target = p ? p->owner_->scene() : owner_->scene();
   if (target != owner_->scene()) SetSceneRecursive(owner_, target);
   (p ? p->children_ : target->roots_).push_back(std::move(self));
+  MarkHierarchyChanged();
 
   if (worldPositionStays) {
     SetPosition(wp);

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -91,6 +96,97 @@ std::optional<PixelImage> PixelImage::LoadPng(const std::string& file) {
   SDL_FreeSurface(s);
   return img;
 }
+
+// ---- Screenshot writer ----
+
+// One worker thread that encodes read-back frames to PNG, in order. At most two frames
+// wait for it: a third request waits in the frame, so memory stays bounded. Outcomes are
+// logged on the main thread (the log's listeners are not thread-safe), by LogWritten.
+class RenderSystem::ScreenshotWriter {
+ public:
+  ScreenshotWriter() {
+    // The PNG codec is set up here on the main thread, so the worker's saves find it loaded.
+    IMG_Init(IMG_INIT_PNG);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ScreenshotWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void Push(PixelImage img, std::vector<std::string> files, int64_t frame) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return jobs_.size() < kMaxQueued; });
+    jobs_.push_back({std::move(img), std::move(files), frame});
+    ++pending_;
+    changed_.notify_all();
+  }
+  void Wait() {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return pending_ == 0; });
+    }
+    LogWritten();
+  }
+  // Logs the files written or failed since the last call.
+  void LogWritten() {
+    std::vector<std::pair<bool, std::string>> lines;
+    {
+      std::lock_guard lock(mutex_);
+      lines.swap(outcomes_);
+    }
+    for (auto& [ok, line] : lines) ok ? Debug::Log(line) : Debug::LogError(line);
+  }
+
+ private:
+  static constexpr size_t kMaxQueued = 2;
+  struct Job {
+    PixelImage img;
+    std::vector<std::string> files;
+    int64_t frame;
+  };
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, and nothing left to write
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      changed_.notify_all();
+      lock.unlock();
+      std::vector<std::pair<bool, std::string>> lines;
+      for (const auto& file : job.files) lines.push_back(Write(job.img, file, job.frame));
+      lock.lock();
+      for (auto& l : lines) outcomes_.push_back(std::move(l));
+      --pending_;
+      changed_.notify_all();
+    }
+  }
+  // The log line of the outcome: true with it when written.
+  static std::pair<bool, std::string> Write(const PixelImage& img, const std::string& file, int64_t frame) {
+    // Whole or not at all: a reader never sees a half-written file under the real name.
+    std::string temp = file + ".part";
+    std::error_code ec;
+    if (img.SavePng(temp)) {
+      std::filesystem::rename(temp, file, ec);
+      if (!ec) return {true, Format("Screenshot :: {0} :: frame {1}", file, frame)};
+    }
+    std::string why = ec ? ec.message() : std::string(SDL_GetError());
+    std::filesystem::remove(temp, ec);
+    return {false, Format("Screenshot :: {0} :: cannot write :: {1}", file, why)};
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::vector<std::pair<bool, std::string>> outcomes_;  // not yet logged
+  int pending_ = 0;  // pushed and not yet written
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 // ---- Caches ----
 
@@ -185,6 +281,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   engine_.SetService<RenderSystem>(this);
   engine_.SetStage(FrameStage::Render, [this](double) {
     if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
+    if (writer_) writer_->LogWritten();
   });
 }
 
@@ -194,6 +291,8 @@ RenderSystem::~RenderSystem() {
     engine_.SetService<RenderSystem>(nullptr);
     engine_.SetStage(FrameStage::Render, nullptr);
   }
+  if (writer_) writer_->Wait();  // every screenshot written and logged
+  writer_.reset();
   caches_.reset();  // textures before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -265,6 +364,10 @@ Vector2 RenderSystem::ScreenPointToWindow(Vector2 s) const {
 
 void RenderSystem::RequestScreenshot(std::string file) { screenshots_.push_back(std::move(file)); }
 
+void RenderSystem::WaitForScreenshots() {
+  if (writer_) writer_->Wait();
+}
+
 void RenderSystem::ClearCaches() {
   if (caches_) caches_->Clear();
 }
@@ -276,10 +379,12 @@ void RenderSystem::Render() {
   }
   DrawFrame();
   if (!screenshots_.empty()) {
-    auto img = ReadPixels();
-    for (auto& file : screenshots_) {
-      if (img && img->SavePng(file)) Debug::Log(Format("Screenshot :: {0} :: frame {1}", file, engine_.frameCount()));
-      else Debug::LogError(Format("Screenshot :: {0} :: cannot write :: {1}", file, SDL_GetError()));
+    if (auto img = ReadPixels()) {
+      if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
+      writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount());
+    } else {
+      for (auto& file : screenshots_)
+        Debug::LogError(Format("Screenshot :: {0} :: cannot read the frame back :: {1}", file, SDL_GetError()));
     }
     screenshots_.clear();
   }

@@ -6,7 +6,9 @@
 // the main camera's background; then the world (sprite renderers, text meshes and line
 // renderers of active objects, sorted by sorting layer, then order, then depth, larger
 // z first); then the screen layers (UI canvases); then the overlay subscribers (debug
-// buttons); then a requested screenshot is written; then the frame is presented.
+// buttons); then a requested screenshot is read back; then the frame is presented.
+// Screenshots are encoded and written on a worker thread, so the frame does not wait
+// for the PNG encoder; each file is written whole under a temporary name and renamed.
 //
 // Textures are cached. An SVG sprite is rasterised at the exact size it is drawn when
 // it is first drawn or has kept that size for three drawn frames; while its size
@@ -95,9 +97,14 @@ class RenderSystem {
   void DrawFrame();
   std::optional<PixelImage> ReadPixels() const;
   void Present();
-  // Writes the next drawn frame to a PNG file, after drawing and before presenting.
+  // Writes the next drawn frame to a PNG file: read back after drawing and before
+  // presenting, written later on the worker (logged there, once written or failed).
   void RequestScreenshot(std::string file);
+  // True from the request until the frame that reads it back.
   bool screenshotPending() const { return !screenshots_.empty(); }
+  // Blocks until every screenshot read back so far is written (or has failed). The
+  // destructor waits too, so files are whole when the process ends.
+  void WaitForScreenshots();
 
   // ---- Geometry. Output pixels have their origin at the top left of the window. ----
   struct Viewport { int x = 0, y = 0, w = 0, h = 0; };
@@ -140,6 +147,7 @@ class RenderSystem {
   void ClearCaches();
 
   struct Caches;
+  class ScreenshotWriter;
 
  private:
   void DrawWorld();
@@ -153,6 +161,7 @@ class RenderSystem {
   bool videoInit_ = false;
   std::unique_ptr<Caches> caches_;
   std::vector<std::string> screenshots_;
+  std::unique_ptr<ScreenshotWriter> writer_;
   Event<> overlay_;
   RenderStats stats_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "support/fixture.h"
@@ -156,6 +159,82 @@ TEST_F(Lifecycle, TransformHierarchy) {
   piece->transform().SetParent(nullptr, false);
   EXPECT_NEAR(piece->transform().position().y, -2, 1e-5);
   EXPECT_EQ(scene().rootCount(), 2);
+}
+
+struct IThing {
+  virtual ~IThing() = default;
+};
+struct Base : Component {};
+struct Derived : Base, IThing {};
+struct Other : Component {};
+
+// Lookups by own type, base and interface, asked cold and again once the answers are
+// cached, on objects whose components share bases.
+TEST_F(Lifecycle, ComponentLookupsByTypeBaseAndInterface) {
+  GameObject* a = NewObject("a");
+  auto* other = a->AddComponent<Other>();
+  auto* derived = a->AddComponent<Derived>();
+  GameObject* b = NewObject("b");
+  auto* base = b->AddComponent<Base>();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(a->GetComponent<Derived>(), derived);
+    EXPECT_EQ(a->GetComponent<Base>(), derived);
+    EXPECT_EQ(a->GetComponent<IThing>(), static_cast<IThing*>(derived));
+    EXPECT_EQ(a->GetComponent<Other>(), other);
+    EXPECT_EQ(a->GetComponent<Component>(), other);
+    EXPECT_EQ(b->GetComponent<Base>(), base);
+    EXPECT_EQ(b->GetComponent<Derived>(), nullptr);
+    EXPECT_EQ(b->GetComponent<IThing>(), nullptr);
+    EXPECT_EQ(b->GetComponent<Other>(), nullptr);
+    auto* extra = b->AddComponent<Derived>();
+    EXPECT_EQ(b->GetComponents<Base>(), (std::vector<Base*>{base, extra}));
+    EXPECT_EQ(b->GetComponent<IThing>(), static_cast<IThing*>(extra));
+    Destroy(extra);
+    RunFrames(1);
+  }
+  EXPECT_EQ(b->GetComponents<Base>(), (std::vector<Base*>{base}));
+}
+
+// Updates follow the hierarchy as it is when each call is due: reordering, disabling by
+// an earlier update, moving under an inactive parent, objects made during an update.
+TEST_F(Lifecycle, UpdatesFollowHierarchyChanges) {
+  std::vector<std::string> seen;
+  struct Tick : Component {
+    std::vector<std::string>* out;
+    std::function<void()> hook;
+    explicit Tick(std::vector<std::string>* o) : out(o) {}
+    void Update() override {
+      out->push_back(gameObject()->name);
+      if (hook) std::exchange(hook, nullptr)();
+    }
+  };
+  auto* a = NewObject("a")->AddComponent<Tick>(&seen);
+  auto* b = NewObject("b")->AddComponent<Tick>(&seen);
+  auto* c = NewObject("c")->AddComponent<Tick>(&seen);
+  GameObject* shelf = NewObject("shelf");
+  shelf->SetActive(false);
+  auto frame = [&] {
+    seen.clear();
+    RunFrames(1);
+    return seen;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(frame(), (L{"a", "b", "c"}));
+  EXPECT_EQ(frame(), (L{"a", "b", "c"}));
+  c->transform().SetSiblingIndex(0);
+  EXPECT_EQ(frame(), (L{"c", "a", "b"}));
+  a->hook = [&] { b->SetEnabled(false); };
+  EXPECT_EQ(frame(), (L{"c", "a"}));
+  b->SetEnabled(true);
+  EXPECT_EQ(frame(), (L{"c", "a", "b"}));
+  b->transform().SetParent(&shelf->transform());
+  EXPECT_EQ(frame(), (L{"c", "a"}));
+  c->hook = [&] { NewObject("d")->AddComponent<Tick>(&seen); };
+  EXPECT_EQ(frame(), (L{"c", "a"})) << "made during the update: starts next frame";
+  EXPECT_EQ(frame(), (L{"c", "a", "d"}));
+  shelf->SetActive(true);
+  EXPECT_EQ(frame(), (L{"c", "a", "b", "d"})) << "b now sits under the shelf, before d";
 }
 
 }  // namespace

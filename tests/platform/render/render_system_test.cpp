@@ -110,6 +110,8 @@ TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
   renderer->SetDrawEveryFrame(false);  // a screenshot frame draws anyway
   RunFrames(1);
   EXPECT_FALSE(renderer->screenshotPending());
+  renderer->WaitForScreenshots();
+  EXPECT_FALSE(std::filesystem::exists(file + ".part")) << "written under a temporary name, then renamed";
   auto img = PixelImage::LoadPng(file);
   ASSERT_TRUE(img);
   EXPECT_EQ(img->width, 540);
@@ -117,9 +119,28 @@ TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
   std::string bad = dir.File("no/such/dir/shot.png");
   renderer->RequestScreenshot(bad);
   RunFrames(1);
+  renderer->WaitForScreenshots();
   bool logged = false;
   for (auto& l : log.lines()) logged = logged || l.rfind("Screenshot :: " + bad + " :: cannot write", 0) == 0;
   EXPECT_TRUE(logged);
+}
+
+TEST_F(RenderSystemTest, ScreenshotsQueuedForTheWriterAreWholeOnceTheRendererCloses) {
+  TempDir dir;
+  renderer->SetDrawEveryFrame(false);
+  // More frames than the writer queues, so a frame has to wait for it too.
+  for (int i = 0; i < 4; ++i) {
+    renderer->RequestScreenshot(dir.File("shot" + std::to_string(i) + ".png"));
+    RunFrames(1);
+  }
+  renderer.reset();
+  for (int i = 0; i < 4; ++i) {
+    std::string file = dir.File("shot" + std::to_string(i) + ".png");
+    auto img = PixelImage::LoadPng(file);
+    ASSERT_TRUE(img) << file;
+    EXPECT_EQ(img->width, 540);
+    EXPECT_TRUE(log.Contains("Screenshot :: " + file + " :: frame " + std::to_string(i + 1)));
+  }
 }
 
 TEST_F(RenderSystemTest, AWindowResizedToAnotherShapeIsLetterboxed) {

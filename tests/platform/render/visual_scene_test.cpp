@@ -20,6 +20,7 @@ TEST_F(VisualSceneTest, HeadlessScreenshotShowsTheScene) {
   EXPECT_EQ(renderer->stats().framesDrawn, 0) << "headless frames without a screenshot draw nothing";
   renderer->RequestScreenshot("visual_scene.png");
   RunFrames(1);
+  renderer->WaitForScreenshots();
   EXPECT_TRUE(log.Contains("Screenshot :: visual_scene.png :: frame 3"));
   auto img = PixelImage::LoadPng("visual_scene.png");
   ASSERT_TRUE(img);

@@ -48,6 +48,7 @@ class DebugButtonsTest : public RenderTest {
   PixelImage RunAndCapture() {
     renderer->RequestScreenshot(dir.File("frame.png"));
     RunFrames(1);
+    renderer->WaitForScreenshots();
     auto img = PixelImage::LoadPng(dir.File("frame.png"));
     return img ? *img : PixelImage{};
   }

@@ -1,0 +1,46 @@
+// The headless frame loop: an empty frame (the floor) beside a four-pizza table in
+// play with nobody throwing, so what the engine itself costs per frame shows apart from
+// the bot.
+#include <benchmark/benchmark.h>
+
+#include "navigation/scene_type.h"
+#include "platform/core/log.h"
+#include "platform/di/scene_context.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
+#include "platform/input/input_system.h"
+#include "platform/physics/physics_world.h"
+#include "scenes/interim_pack_flow.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+void BM_EmptyFrame(benchmark::State& state) {
+  QV::Engine engine;
+  QV::PhysicsWorld physics(engine);
+  QV::InputSystem input(engine);
+  for (auto _ : state) engine.Frame(1.0 / 60);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFourPizzaFrame(benchmark::State& state) {
+  QV::Debug::SetEchoToStderr(false);
+  QV::Resources::SetRoot(PZ_SOURCE_RESOURCES);
+  QV::Application::SetPersistentDataPath("/tmp");
+  QV::Engine engine;
+  QV::PhysicsWorld physics(engine);
+  QV::InputSystem input(engine);
+  QV::Scenes::RegisterAll(engine);
+  engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
+  auto& c = QV::SceneContext::Find(engine.activeScene())->container();
+  // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
+  c.Resolve<QV::InterimLevelOwner>()->Jump("LevelPacks/LevelPack_02", 2);
+  engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
+  for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);  // the table has slid in
+  for (auto _ : state) engine.Frame(1.0 / 60);
+}
+BENCHMARK(BM_IdleFourPizzaFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

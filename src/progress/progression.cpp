@@ -1,0 +1,65 @@
+#include "progress/progression.h"
+
+#include "level_design/i_level_structure.h"
+#include "level_design/i_pizza.h"
+#include "navigation/scene_type.h"
+#include "platform/core/log.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/player_prefs.h"
+#include "progress/i_read_player_access.h"
+
+namespace QV {
+
+void Progression::Prepare(LevelDesign::LevelPackAsset& _levelPack) {
+  initialPack_ = activePack_ = &_levelPack;
+  // Bindings resolved while the scene installs see a level; the first step starts the pack.
+  currentLevel_ = _levelPack.Grab();
+  _levelPack.Sleep();
+}
+
+ITable* Progression::CurrentTable() const { return currentLevel_ ? currentLevel_->Table() : nullptr; }
+
+PROGRESSION_HINT Progression::ProgressPlayerFurther() {
+  PROGRESSION_HINT hint = activePack_->GetPackProgressionHint();
+  ILevelStructure* level = nullptr;
+  if (hint == PROGRESSION_HINT::FINISH) {
+    activePack_->Clear();
+    // After the last pack the run goes on with the first one again.
+    std::shared_ptr<LevelDesign::LevelPackAsset> next = activePack_->NextPack();
+    activePack_ = next ? next.get() : initialPack_;  // packs stay loaded for the run
+    level = activePack_->Begin(0);
+  } else if (hint == PROGRESSION_HINT::NOT_STARTED) {
+    activePack_->WakeUp();
+    level = activePack_->Begin(0);
+  } else {
+    level = activePack_->NextLevel();
+  }
+  currentLevel_ = level;
+  if (level) level->LoadSolver();
+  if (playerAccess && level && level->Table()) playerAccess->SetCurrentLevel(level->Table()->LevelNumber());
+  return hint;
+}
+
+void Progression::ResetPlayerProgress(std::function<void()> _callback) {
+  if (playerAccess) {
+    const int level = playerAccess->CurrentLevel();
+    PlayerPrefs::SetInt(kLastLevelKey, level);
+    if (playerAccess->MaxAchievedLevel() < level) playerAccess->SetMaxAchievedLevel(level);
+    playerAccess->SetCurrentLevel(1);
+  }
+  if (_callback) _callback();
+}
+
+void Progression::ExitLevel() {
+  ResetPlayerProgress([] {
+    Application::SetTargetFrameRate(30);
+    if (Engine* engine = Engine::Current()) engine->LoadScene(int(SCENE_TYPE::MAIN_SCENE));
+  });
+}
+
+void Progression::OnDestroy() {
+  if (activePack_) activePack_->Clear();
+}
+
+}  // namespace QV

@@ -1,0 +1,47 @@
+#pragma once
+// The pack game's level owner: walks the levels of the active pack in order, moves on to
+// the next pack when one is finished and back to the first after the last, and records
+// in the player record the level being left. Each load of the game scene makes a new one,
+// and its first step starts the first pack's first level.
+#include "platform/di/injectable.h"
+#include "progress/i_game_progress_flow.h"
+
+namespace QV {
+
+class IReadWritePlayerAccess;
+
+class Progression : public Component, public IGameProgressFlow {
+  PZ_INJECTABLE(Progression, Field(&Progression::playerAccess), Method(&Progression::Prepare),
+                Interfaces<IGameProgressFlow, ILevelOwner>())
+
+ public:
+  // The key of the level number being left.
+  static constexpr const char* kLastLevelKey = "last_achieved_level";
+
+  // _levelPack is the first pack; its current level is current until the first step.
+  void Prepare(LevelDesign::LevelPackAsset& _levelPack);
+
+  long long GainedScore() const override { return 0; }
+  ILevelStructure* CurrentLevel() const override { return currentLevel_; }
+  LevelDesign::LevelPackAsset* ActivePack() const override { return activePack_; }
+  ITable* CurrentTable() const override;
+  PROGRESSION_HINT ProgressPlayerFurther() override;
+
+  // Score reaches the player record through the score system; nothing to restart here.
+  void AddScore(int) override {}
+  void RestartLevel() override {}
+  // Leaves the level, then goes to the menu at 30 frames a second.
+  void ExitLevel() override;
+  void ResetPlayerProgress(std::function<void()> _callback) override;
+  void ResetPlayerProgress() override { ResetPlayerProgress(nullptr); }
+
+  void OnDestroy() override;
+
+ private:
+  IReadWritePlayerAccess* playerAccess = nullptr;
+  ILevelStructure* currentLevel_ = nullptr;
+  LevelDesign::LevelPackAsset* activePack_ = nullptr;
+  LevelDesign::LevelPackAsset* initialPack_ = nullptr;
+};
+
+}  // namespace QV
