@@ -231,18 +231,16 @@ void BuildGameScene(Scene& s) {
                                           spot->animator = HandleOf(animator);
                                         }};
 
-  const bool highlight = cfg.highlightEnabled;
+  flow->queue = HandleOf(queue);
   context->AddInstaller(flow);
   context->AddInstaller(core);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
     c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
-    c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
     c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
-    c.Bind<bool>().WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED).FromInstance(highlight).AsSingle();
   });
   context->AddInstaller(slingObject->GetComponent<UserInstalller>());
   context->AddInstaller(pizzaInstaller);
