@@ -2,6 +2,8 @@
 
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "level_design/i_level_structure.h"
+#include "level_design/i_pizza.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -44,6 +46,13 @@ void RunObserver::Update() {
     if (s > lastScore_) stats_.score += s - lastScore_;
     lastScore_ = s;
   }
+}
+
+void RunObserver::LateUpdate() {
+  // After the frame's routines, which move on to the next level.
+  if (owner_ && zone_)
+    if (ILevelStructure* level = owner_->CurrentLevel())
+      if (ITable* table = level->Table()) stats_.level = table->LevelNumber();
 }
 
 void RunObserver::OnDestroy() {

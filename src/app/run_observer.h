@@ -1,5 +1,6 @@
 #pragma once
-// Watches the table scenes for the run summary: tables solved and failed, throws, score.
+// Watches the table scenes for the run summary: tables solved and failed, throws, score,
+// the level played.
 #include <set>
 
 #include "app/run_stats.h"
@@ -20,6 +21,7 @@ class RunObserver : public Component {
  public:
   explicit RunObserver(RunStats& stats) : stats_(stats) {}
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
