@@ -182,7 +182,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     std::_Exit(kExitFatal);
   }
   if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
-  return notices.fatal() ? kExitFatal : 0;
+  if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
+  return notices.fatal() ? kExitFatal : Application::exitStatus();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/di/scene_context.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
@@ -23,6 +24,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 
@@ -30,10 +32,11 @@ namespace QV::Scenes {
 
 namespace {
 
-// Draw order, back to front.
+// Draw order, back to front. The fly-in preview passes behind the frame and waits hidden
+// behind the pouch's leather, under the loaded ingredient.
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
-  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
+  kCounter = -40, kStackSlot = -31, kStack = -30, kPreview = -25, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
   kBadge = 10, kCounterText = 11, kBoard = 12,
 };
 
@@ -55,6 +58,16 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 
 void BuildGameScene(Scene& s) {
   const TableSettings cfg = TableSettings::Load();
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
+                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
+                                                         cfg.slicesPerPizza);
+  const char* first = InterimLevelOwner::kFirstPack;
+  if (check->Survey(first) == 0) {
+    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
+    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
+    return;
+  }
   const auto& layers = cfg.layers;
   const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
@@ -188,7 +201,6 @@ void BuildGameScene(Scene& s) {
   pizzaZone->offstage = cfg.turntable.position;
   pizzaZone->onstage = cfg.turntable.onstage;
   auto* pizzaInstaller = zoneObject->AddComponent<PizzaInstaller>();
-  auto resources = IngredientResourceInstaller::Load("IngredientResources");
   if (resources) pizzaInstaller->skins = resources->skins;
   zoneObject->AddComponent<PizzaSkinInstaller>();
 
@@ -219,22 +231,22 @@ void BuildGameScene(Scene& s) {
                                           spot->animator = HandleOf(animator);
                                         }};
 
-  const bool highlight = cfg.highlightEnabled;
+  flow->queue = HandleOf(queue);
   context->AddInstaller(flow);
   context->AddInstaller(core);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
-    c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
+    c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
     c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
-    c.Bind<bool>().WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED).FromInstance(highlight).AsSingle();
   });
   context->AddInstaller(slingObject->GetComponent<UserInstalller>());
   context->AddInstaller(pizzaInstaller);
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
+  AddShellScreens(s, *context);
 }
 
 }  // namespace QV::Scenes

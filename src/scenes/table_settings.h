@@ -48,7 +48,7 @@ struct TableSettings {
   struct Piece {
     Vector3 box{0.5f, 0.5f, 0};  // > 0 both ways
     float mass = 1;              // > 0
-    int sortingOrder = 5;
+    int sortingOrder = -7;  // between the loaded ingredient and the pouch's lip
   } piece;
   struct HotSpot {
     std::string ring = "sprites/hotspot/ring";
@@ -57,7 +57,7 @@ struct TableSettings {
   struct Stack {
     std::string slot = "sprites/queue/slot";
     // Upcoming ingredients, nearest first; the last one is where a new one drops in.
-    std::vector<Vector3> children{{-1.0f, -2.2f, 0}, {-1.95f, -2.14f, 0}};
+    std::vector<Vector3> children{{-0.45f, -3.57f, 0}, {-1.3f, -3.57f, 0}, {-2.15f, -3.57f, 0}};
     float scale = 0.7f;  // > 0
   } stack;
   struct CounterText {
@@ -67,7 +67,7 @@ struct TableSettings {
   } counterText;
   struct Zone {
     Vector3 center{0, 0, 0};
-    Vector3 size{5.96f, 10.4f, 0};  // > 0 both ways
+    Vector3 size{5.92f, 10.3f, 0};  // > 0 both ways
   } zone;
   struct Board {
     float width = 0.08f;  // > 0

@@ -103,7 +103,7 @@ TEST_F(SettingsInScene, TheQueueAndTheSlingshotTakeTheirPositionsAndForceFromThe
   };
   replace("\"position\": [0.773, -3.18]", "\"position\": [0.5, -3.0]");
   replace("\"pushForce\": 11", "\"pushForce\": 13");
-  replace("[-1.95, -2.14]", "[-1.8, -2.0]");
+  replace("[-2.15, -3.57]", "[-1.8, -2.0]");
   std::ofstream(root + "/scenes/table.json") << text;
   Resources::SetRoot(root);
   PhysicsWorld physics(*engine);

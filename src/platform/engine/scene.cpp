@@ -88,10 +88,13 @@ void DestroyImmediate(GameObject* go) {
 
 void DontDestroyOnLoad(GameObject* go) {
   Engine* e = Engine::Current();
-  if (!e || !go || go->transform().parent()) return;
-  go->transform().SetParent(nullptr);
+  if (!e || !go) return;
+  MoveToScene(go, e->persistentScene());
+}
+
+void MoveToScene(GameObject* go, Scene& to) {
+  if (!go || go->transform().parent()) return;
   Scene& from = *go->scene();
-  Scene& to = e->persistentScene();
   if (&from == &to) return;
   for (auto it = from.roots_.begin(); it != from.roots_.end(); ++it)
     if (it->get() == go) {

@@ -57,6 +57,7 @@ class Transform {
   friend class Scene;
   friend class Engine;
   friend void DontDestroyOnLoad(GameObject* go);
+  friend void MoveToScene(GameObject* go, Scene& to);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   Vector3 localPosition_{};
