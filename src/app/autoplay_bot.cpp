@@ -115,7 +115,7 @@ void AutoplayBot::Update() {
 
   const std::string& sort = queue->Current().key;
   float lineX = sling->transform().position().x;
-  float y0 = sling->transform().position().y - 1.0f;
+  float y0 = sling->SpawnPoint().y;
   // Pieces fly straight up at pushForce / mass; a piece in flight tells the mass.
   if (!sling->throwns().empty())
     if (auto* piece = sling->throwns().rbegin()->second.get())

@@ -2,16 +2,21 @@
 // The pack game's level owner: walks the levels of the active pack in order, moves on to
 // the next pack when one is finished and back to the first after the last, and records
 // in the player record the level being left. Each load of the game scene makes a new one,
-// and its first step starts the first pack's first level.
+// and its first step starts the first pack's first level. With a level check bound, a step
+// passes over the levels the scene cannot play (the check logs them).
 #include "platform/di/injectable.h"
 #include "progress/i_game_progress_flow.h"
 
 namespace QV {
 
 class IReadWritePlayerAccess;
+namespace LevelDesign {
+class LevelCheck;
+}
 
 class Progression : public Component, public IGameProgressFlow {
-  PZ_INJECTABLE(Progression, Field(&Progression::playerAccess), Method(&Progression::Prepare),
+  PZ_INJECTABLE(Progression, Field(&Progression::playerAccess), Field(&Progression::check_, Optional{}),
+                Method(&Progression::Prepare),
                 Interfaces<IGameProgressFlow, ILevelOwner>())
 
  public:
@@ -39,7 +44,12 @@ class Progression : public Component, public IGameProgressFlow {
   void OnDestroy() override;
 
  private:
+  // One step of the walk: the next level, the next pack or back to the first.
+  PROGRESSION_HINT Step();
+  bool Playable() const;
+
   IReadWritePlayerAccess* playerAccess = nullptr;
+  const LevelDesign::LevelCheck* check_ = nullptr;  // may be null: every level is played
   ILevelStructure* currentLevel_ = nullptr;
   LevelDesign::LevelPackAsset* activePack_ = nullptr;
   LevelDesign::LevelPackAsset* initialPack_ = nullptr;

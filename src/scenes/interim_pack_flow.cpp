@@ -1,6 +1,6 @@
 #include "scenes/interim_pack_flow.h"
 
-#include <set>
+#include <map>
 
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
@@ -72,15 +72,23 @@ void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {
 }
 
 bool InterimPackFlowInstaller::StepToLevel(IGameProgressFlow& _flow, int _n) {
+  // Where each pack starts in the pack order, counted from 0.
+  std::map<const LevelDesign::LevelPackAsset*, int> offsets;
   int total = 0;
-  std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
-  for (auto* pack = _flow.ActivePack(); pack && seen.insert(pack).second;) {
+  for (auto* pack = _flow.ActivePack(); pack && offsets.emplace(pack, total).second;) {
     total += int(pack->levels.size());
     auto next = pack->NextPack();
     pack = next.get();  // packs stay loaded for the run
   }
   if (_n > total) return false;
-  for (int i = 1; i < _n; ++i) _flow.ProgressPlayerFurther();
+  auto position = [&] { return offsets[_flow.ActivePack()] + _flow.ActivePack()->Stage; };
+  // Levels the scene cannot play are passed over: the next playable one from the Nth on.
+  for (int at = position(), steps = 0; at < _n - 1 && steps < total; ++steps) {
+    _flow.ProgressPlayerFurther();
+    const int now = position();
+    if (now <= at) break;  // wrapped round: nothing playable from the Nth on
+    at = now;
+  }
   return true;
 }
 

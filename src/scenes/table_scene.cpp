@@ -8,10 +8,12 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/ingredient_resource_installer.h"
+#include "level_design/level_check.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/di/scene_context.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
@@ -62,6 +64,16 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 
 void BuildGameScene(Scene& s) {
   const TableSettings cfg = TableSettings::Load();
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
+                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
+                                                         cfg.slicesPerPizza);
+  const char* first = LevelPackInfoInstaller::kFirstPackPath;
+  if (check->Survey(first) == 0) {
+    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
+    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
+    return;
+  }
   const auto& layers = cfg.layers;
   const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
@@ -195,7 +207,6 @@ void BuildGameScene(Scene& s) {
   pizzaZone->offstage = cfg.turntable.position;
   pizzaZone->onstage = cfg.turntable.onstage;
   auto* pizzaInstaller = zoneObject->AddComponent<PizzaInstaller>();
-  auto resources = IngredientResourceInstaller::Load("IngredientResources");
   if (resources) pizzaInstaller->skins = resources->skins;
   zoneObject->AddComponent<PizzaSkinInstaller>();
 
@@ -249,6 +260,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(beauty);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
+    c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
