@@ -48,7 +48,7 @@ struct TableSettings {
   struct Piece {
     Vector3 box{0.5f, 0.5f, 0};  // > 0 both ways
     float mass = 1;              // > 0
-    int sortingOrder = 5;
+    int sortingOrder = -7;  // between the loaded ingredient and the pouch's lip
   } piece;
   struct HotSpot {
     std::string ring = "sprites/hotspot/ring";
@@ -67,7 +67,7 @@ struct TableSettings {
   } counterText;
   struct Zone {
     Vector3 center{0, 0, 0};
-    Vector3 size{5.96f, 10.4f, 0};  // > 0 both ways
+    Vector3 size{5.92f, 10.3f, 0};  // > 0 both ways
   } zone;
   struct Board {
     float width = 0.08f;  // > 0

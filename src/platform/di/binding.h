@@ -63,6 +63,9 @@ class Source {
   // An instance that exists already, without making one (for teardown); or nullptr.
   virtual void* Peek() { return nullptr; }
 
+  // Whether every Produce makes a new object (what a factory needs of its product).
+  static constexpr bool kNewObject = false;
+
   DiContainer* owner = nullptr;  // the container of the binding
   TypeId concrete = nullptr;
   bool makesValues = false;  // value requests can skip the object path

@@ -1,6 +1,7 @@
 #include "platform/di/di_container.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/log.h"
 
@@ -31,7 +32,15 @@ struct BuildingFlag {
 
 DiContainer::DiContainer(DiContainer* parent) : parent_(parent) {}
 
-DiContainer::~DiContainer() { Dispose(); }
+DiContainer::~DiContainer() {
+  try {
+    Dispose();
+  } catch (const InjectionError&) {
+    // Logged where it was raised.
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("DiContainer :: teardown :: ") + e.what());
+  }
+}
 
 DiContainer& DiContainer::CreateSubContainer() {
   children_.push_back(std::make_unique<DiContainer>(this));
@@ -181,17 +190,27 @@ void DiContainer::Start() {
 void DiContainer::Dispose() {
   if (disposed_) return;
   disposed_ = true;
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->Dispose();
+  // Teardown goes on past a failure, so that what later objects save is saved; the first
+  // failure is raised at the end.
+  std::exception_ptr failure;
+  auto guarded = [&failure](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) guarded([&] { (*it)->Dispose(); });
   DropQueue();
   // Each object once, latest binding first.
-  auto call = [this](void (*detail::Source::*hook)(void*)) {
+  auto call = [&](void (*detail::Source::*hook)(void*)) {
     std::vector<const void*> done;
     for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {
       detail::Statement& st = **it;
       if (!st.registered || !(st.source.get()->*hook) || !st.cell) continue;
       void* p = st.cell->has() ? st.cell->instance : (st.source->fixed ? st.source->Peek() : nullptr);
       if (!p || !FirstTime(done, st.source->identity(p))) continue;
-      (st.source.get()->*hook)(p);
+      guarded([&] { (st.source.get()->*hook)(p); });
     }
   };
   call(&detail::Source::dispose);
@@ -202,8 +221,9 @@ void DiContainer::Dispose() {
   while (!owned_.empty()) {
     auto [p, destroy] = owned_.back();
     owned_.pop_back();
-    destroy(p);
+    guarded([&] { destroy(p); });
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // ---- The inject queue
@@ -273,11 +293,39 @@ GameObject* DiContainer::InstantiateTemplate(const Template& t, Transform* paren
   InjectContext ctx{this, nullptr};
   detail::BuildScope build;
   GameObject* root = detail::Internals::NewInstance(*this, t, parent, ctx);
-  detail::Internals::InjectTree(*this, root, nullptr, nullptr, nullptr);
+  try {
+    detail::Internals::InjectTree(*this, root, nullptr, nullptr, nullptr);
+  } catch (...) {
+    detail::DiscardObject(root);
+    throw;
+  }
   return root;
 }
 
 namespace detail {
+
+BuildScope::~BuildScope() noexcept(false) {
+  if (!engine_) return;
+  if (std::uncaught_exceptions() == errorsBefore_) {
+    engine_->EndBuild();
+    return;
+  }
+  try {
+    engine_->EndBuild();
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("DiContainer :: while an error was on its way out: ") + e.what());
+  }
+}
+
+void DiscardObject(GameObject* go) {
+  if (go && go->alive()) DestroyImmediate(go);
+}
+
+void DiscardComponent(Component* c) {
+  if (!c || !c->alive()) return;
+  Destroy(c);
+  c->TeardownDestroy();  // not awake yet: no OnDestroy; it will not wake either
+}
 
 void Internals::InjectTree(DiContainer& c, GameObject* root, Component* extrasFor, const InjectContext* parent,
                            ExtraArgs* extras) {

@@ -23,7 +23,10 @@
 // The nearest container with a match answers.
 //
 // Errors (nothing bound, ambiguity, a cycle while constructing) throw InjectionError,
-// whose message names the contract, the id and the chain of types being built.
+// whose message names the contract, the id and the chain of types being built. It reaches
+// the caller from everywhere the container runs code (constructors, injection methods, the
+// Awake of objects it makes, Initialize, Dispose); what a failed request was building is
+// destroyed before anything wakes.
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -67,7 +70,7 @@ struct Requests;
 class DiContainer {
  public:
   explicit DiContainer(DiContainer* parent = nullptr);
-  // Disposes if not done yet.
+  // Disposes if not done yet; a failure is logged, not raised.
   ~DiContainer();
   DiContainer(const DiContainer&) = delete;
   DiContainer& operator=(const DiContainer&) = delete;
@@ -125,6 +128,8 @@ class DiContainer {
   // Once: disposes sub-containers (latest first), calls Dispose on the IDisposable instances
   // of non-transient bindings in reverse binding order, then LateDispose likewise, then
   // destroys the plain objects it made, latest first. Components stay with their scene.
+  // A failing step does not stop the others; the first failure is raised at the end (the
+  // destructor logs it instead).
   void Dispose();
   bool started() const { return started_; }
   bool disposed() const { return disposed_; }

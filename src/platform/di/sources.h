@@ -4,6 +4,7 @@
 #error "include platform/di/di_container.h"
 #endif
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,20 +27,26 @@ concept Constructible =
     !std::is_abstract_v<C> && ((Described<C> && std::is_same_v<DescribedAs<C>, C>) || std::is_default_constructible_v<C>);
 
 // Defers Awake and OnEnable of objects made inside it, so they see their injected fields.
+// Its end wakes them, and an error an Awake raises goes on to the caller; while another
+// error is already on its way out, one from waking is logged instead (a second exception
+// would end the process).
 class BuildScope {
  public:
-  BuildScope() : engine_(Engine::Current()) {
+  BuildScope() : engine_(Engine::Current()), errorsBefore_(std::uncaught_exceptions()) {
     if (engine_) engine_->BeginBuild();
   }
-  ~BuildScope() {
-    if (engine_) engine_->EndBuild();
-  }
+  ~BuildScope() noexcept(false);
   BuildScope(const BuildScope&) = delete;
   BuildScope& operator=(const BuildScope&) = delete;
 
  private:
   Engine* engine_;
+  int errorsBefore_;
 };
+
+// Destroys what a failed build made before the build ends, so nothing half-injected wakes.
+void DiscardObject(GameObject* go);
+void DiscardComponent(Component* c);
 
 // What the container templates need from the container's inside.
 struct Internals {
@@ -120,6 +127,7 @@ void ConstructInto(const Injection::InjectScope& s, const InjectContext& ctx, st
 template <class C>
 class NewSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   NewSource() {
     SetHooks<C>(*this, true);
     creates = true;
@@ -274,6 +282,7 @@ class NewComponentSource final : public Source {
                 "a component source needs a default-constructible component");
 
  public:
+  static constexpr bool kNewObject = true;
   NewComponentSource(GameObject* target, std::string name, Transform* parent)
       : target_(HandleOf(target)),
         onExisting_(target != nullptr),
@@ -299,7 +308,13 @@ class NewComponentSource final : public Source {
     }
     C* c = go->AddComponent<C>();
     m.Publish(c);
-    InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)});
+    try {
+      InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)});
+    } catch (...) {
+      if (onExisting_) DiscardComponent(c);
+      else DiscardObject(go);
+      throw;
+    }
     return c;
   }
 
@@ -315,6 +330,7 @@ class NewComponentSource final : public Source {
 template <class C>
 class TemplateSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   TemplateSource(Template t, Transform* parent)
       : template_(std::move(t)), parent_(parent ? HandleOf(parent->gameObject()) : Handle<GameObject>()), hasParent_(parent != nullptr) {
     SetHooks<C>(*this, true);
@@ -329,9 +345,14 @@ class TemplateSource final : public Source {
     BuildScope build;
     GameObject* root = Internals::NewInstance(*owner, template_, parent, ctx);
     C* c = root->GetComponent<C>();
-    if (!c) Fail(ctx, "Template '" + template_.name + "' has no " + TypeName(TypeOf<C>()) + " on its root");
-    m.Publish(c);
-    Internals::InjectTree(*owner, root, c, &ctx, m.extras);
+    try {
+      if (!c) Fail(ctx, "Template '" + template_.name + "' has no " + TypeName(TypeOf<C>()) + " on its root");
+      m.Publish(c);
+      Internals::InjectTree(*owner, root, c, &ctx, m.extras);
+    } catch (...) {
+      DiscardObject(root);
+      throw;
+    }
     return c;
   }
 
