@@ -21,7 +21,7 @@
 
 namespace QV {
 
-InterimLevelOwner::InterimLevelOwner() {
+InterimLevelOwner::InterimLevelOwner(const LevelDesign::LevelCheck* _check) : check_(_check) {
   // The launcher's --level.
   int start = Scenes::TakeStartLevel();
   if (start > 1 && JumpToLevel(start)) return;
@@ -30,56 +30,48 @@ InterimLevelOwner::InterimLevelOwner() {
 }
 
 void InterimLevelOwner::ResetPlayerProgress() {
-  pack_ = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01");
-  if (!pack_) {
-    Debug::LogError("InterimLevelOwner :: no LevelPacks/LevelPack_01");
-    return;
-  }
-  pack_->WakeUp();
-  Enter(pack_->Begin(0));
+  if (pack_) pack_->Clear();
+  Enter(check_->Next(LevelDesign::LevelPackAsset::Load(kFirstPack), 0, kFirstPack));
 }
 
-void InterimLevelOwner::Enter(ILevelStructure* level) {
-  current_ = level;
+void InterimLevelOwner::Enter(LevelDesign::LevelCheck::Place place) {
+  if (!place.pack) {
+    // The scene checks for a playable level before it builds the table: not reached.
+    Debug::LogError("InterimLevelOwner :: no playable level");
+    pack_ = nullptr;
+    current_ = nullptr;
+    return;
+  }
+  if (pack_ && pack_ != place.pack) pack_->Clear();
+  pack_ = place.pack;
+  pack_->WakeUp();
+  current_ = pack_->Begin(place.stage);
   score_ = 0;
-  if (level) level->LoadSolver();
-  if (level && level->Table()) Debug::Log(Format("Level :: {0} :: start", level->Table()->LevelNumber()));
+  current_->LoadSolver();
+  Debug::Log(Format("Level :: {0} :: start", current_->Table()->LevelNumber()));
 }
 
 void InterimLevelOwner::Advance() {
   if (!pack_) return;
-  if (pack_->GetPackProgressionHint() == PROGRESSION_HINT::NEXT) {
-    Enter(pack_->NextLevel());
-    return;
-  }
-  auto next = pack_->NextPack();
-  pack_->Clear();
-  pack_ = next ? next : LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01");
-  pack_->WakeUp();
-  Enter(pack_->Begin(0));
+  Enter(check_->Next(pack_, pack_->Stage + 1, kFirstPack));
 }
 
 bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
   auto pack = LevelDesign::LevelPackAsset::Load(packPath);
-  if (!pack || stage < 0 || stage >= int(pack->levels.size())) return false;
-  if (pack_ && pack_ != pack) pack_->Clear();
-  pack_ = pack;
-  pack_->WakeUp();
-  Enter(pack_->Begin(stage));
+  if (!pack || stage < 0 || stage >= int(pack->levels.size()) || !check_->Playable(*pack->levels[size_t(stage)])) return false;
+  Enter({pack, stage});
   return true;
 }
 
 bool InterimLevelOwner::JumpToLevel(int n) {
   std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
-  for (auto pack = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01"); pack && seen.insert(pack.get()).second;
+  for (auto pack = LevelDesign::LevelPackAsset::Load(kFirstPack); pack && seen.insert(pack.get()).second;
        pack = pack->NextPack()) {
     int count = int(pack->levels.size());
     if (n <= count) {
-      if (pack_ && pack_ != pack) pack_->Clear();
-      pack_ = pack;
-      pack_->WakeUp();
-      Enter(pack_->Begin(n - 1));
-      return true;
+      // A level that cannot be played gives way to the next one that can.
+      Enter(check_->Next(pack, n - 1, kFirstPack));
+      return current_ != nullptr;
     }
     n -= count;
   }

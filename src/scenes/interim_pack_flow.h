@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "audio/audio_player.h"
+#include "level_design/level_check.h"
 #include "level_design/level_pack_asset.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/handle.h"
@@ -34,8 +35,12 @@ class IInputLocker;
 }
 
 class InterimLevelOwner : public ILevelOwner {
+  PZ_INJECTABLE(InterimLevelOwner, Ctor<const LevelDesign::LevelCheck*>())
+
  public:
-  InterimLevelOwner();
+  // Plays only the levels that `_check` passes, skipping the others.
+  explicit InterimLevelOwner(const LevelDesign::LevelCheck* _check);
+  static constexpr const char* kFirstPack = "LevelPacks/LevelPack_01";
   ILevelStructure* CurrentLevel() const override { return current_; }
   long long GainedScore() const override { return score_; }
   void AddScore(int _score) override { score_ += _score; }
@@ -51,7 +56,8 @@ class InterimLevelOwner : public ILevelOwner {
   bool JumpToLevel(int n);
 
  private:
-  void Enter(ILevelStructure* level);
+  void Enter(LevelDesign::LevelCheck::Place place);
+  const LevelDesign::LevelCheck* check_;
   std::shared_ptr<LevelDesign::LevelPackAsset> pack_;
   ILevelStructure* current_ = nullptr;
   long long score_ = 0;

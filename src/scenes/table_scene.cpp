@@ -12,6 +12,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/di/scene_context.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
@@ -57,6 +58,16 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 
 void BuildGameScene(Scene& s) {
   const TableSettings cfg = TableSettings::Load();
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
+                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
+                                                         cfg.slicesPerPizza);
+  const char* first = InterimLevelOwner::kFirstPack;
+  if (check->Survey(first) == 0) {
+    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
+    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
+    return;
+  }
   const auto& layers = cfg.layers;
   const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
@@ -190,7 +201,6 @@ void BuildGameScene(Scene& s) {
   pizzaZone->offstage = cfg.turntable.position;
   pizzaZone->onstage = cfg.turntable.onstage;
   auto* pizzaInstaller = zoneObject->AddComponent<PizzaInstaller>();
-  auto resources = IngredientResourceInstaller::Load("IngredientResources");
   if (resources) pizzaInstaller->skins = resources->skins;
   zoneObject->AddComponent<PizzaSkinInstaller>();
 
@@ -226,6 +236,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(core);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
+    c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
