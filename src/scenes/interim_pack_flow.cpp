@@ -18,6 +18,7 @@
 #include "platform/engine/game_object.h"
 #include "progress/i_game_progress_flow.h"
 #include "progress/i_read_player_access.h"
+#include "progress/level_pack_info_installer.h"
 #include "progress/score_container.h"
 #include "scenes/scenes.h"
 #include "scenes/table_settings.h"
@@ -75,18 +76,20 @@ bool InterimPackFlowInstaller::StepToLevel(IGameProgressFlow& _flow, int _n) {
   // Where each pack starts in the pack order, counted from 0.
   std::map<const LevelDesign::LevelPackAsset*, int> offsets;
   int total = 0;
-  for (auto* pack = _flow.ActivePack(); pack && offsets.emplace(pack, total).second;) {
+  auto first = LevelDesign::LevelPackAsset::Load(LevelPackInfoInstaller::kFirstPackPath);
+  for (auto* pack = first.get(); pack && offsets.emplace(pack, total).second;) {
     total += int(pack->levels.size());
     auto next = pack->NextPack();
     pack = next.get();  // packs stay loaded for the run
   }
   if (_n > total) return false;
   auto position = [&] { return offsets[_flow.ActivePack()] + _flow.ActivePack()->Stage; };
-  // Levels the scene cannot play are passed over: the next playable one from the Nth on.
-  for (int at = position(), steps = 0; at < _n - 1 && steps < total; ++steps) {
+  // Round the packs at most twice; levels the scene cannot play are passed over, so the
+  // step that goes past the Nth from below lands on the next playable one.
+  for (int at = position(), steps = 0; at != _n - 1 && steps < 2 * total; ++steps) {
     _flow.ProgressPlayerFurther();
     const int now = position();
-    if (now <= at) break;  // wrapped round: nothing playable from the Nth on
+    if (at < _n - 1 && now > _n - 1) break;
     at = now;
   }
   return true;

@@ -60,9 +60,9 @@ class InterimPackFlowInstaller : public Component, public Installer {
   void OnDestroy() override;
   // Builds the progression's current table: placer, queue, highlight, then the zone.
   void BuildTable();
-  // Steps the progression to the Nth level of the pack order (1: the first pack's first),
-  // counted across the packs from the first on, from a scene whose first step was made.
-  // False (nothing changes) when the packs hold fewer levels.
+  // Steps the progression on, round the packs if need be, to the Nth level of the pack
+  // order (1: the first pack's first), counted across the packs from the first on, in a
+  // scene whose first step was made. False (nothing changes) when the packs hold fewer.
   static bool StepToLevel(IGameProgressFlow& _flow, int _n);
 
  private:

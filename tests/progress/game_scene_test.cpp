@@ -13,6 +13,7 @@
 #include "progress/i_game_progress_flow.h"
 #include "progress/player_data.h"
 #include "progress/score_container.h"
+#include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
 
@@ -95,6 +96,14 @@ TEST_F(GameScene, TheStartLevelIsReachedThroughThePackOrder) {
   engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));  // a later visit starts as usual
   RunFrames(1);
   EXPECT_EQ(Number(), 1);
+
+  auto* flow = Resolve<IGameProgressFlow>();  // from anywhere, round the packs
+  for (int i = 0; i < 15; ++i) flow->ProgressPlayerFurther();
+  ASSERT_EQ(Number(), 16);
+  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_EQ(Number(), 3);
+  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_EQ(Number(), 3) << "already there";
 }
 
 }  // namespace
