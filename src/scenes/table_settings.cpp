@@ -172,6 +172,8 @@ static TableSettings ReadSettings(std::string_view path) {
   r.Point("counterText", "position", s.counterText.position);
   r.Sprite("counterText", "badge", s.counterText.badge);
   r.Positive("counterText", "characterSize", s.counterText.characterSize);
+  r.Positive("popup", "characterSize", s.popup.characterSize);
+  r.Colour("popup", "color", s.popup.color);
 
   r.Point("zone", "center", s.zone.center);
   r.Size("zone", "size", s.zone.size);

@@ -65,6 +65,10 @@ struct TableSettings {
     std::string badge = "sprites/queue/badge";
     float characterSize = 0.34f;  // > 0
   } counterText;
+  struct Popup {  // the "+5" over a scored spot
+    float characterSize = 0.55f;  // > 0
+    Color color{0.227f, 0.141f, 0.086f, 1};
+  } popup;
   struct Zone {
     Vector3 center{0, 0, 0};
     Vector3 size{5.92f, 10.3f, 0};  // > 0 both ways
