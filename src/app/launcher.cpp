@@ -163,7 +163,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   } catch (...) {
     Describe(notices, std::current_exception());
   }
-  Debug::Log(Format("Launcher :: teardown :: after {0} frames", stats.frames));
+  Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
 
   // The app-wide end, after a fatal error too: scenes go while the systems they use are
   // still up, the persistent one last, so that what the game saves at the end is saved.
@@ -182,7 +182,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     std::_Exit(kExitFatal);
   }
   if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
-  return notices.fatal() ? kExitFatal : 0;
+  if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
+  return notices.fatal() ? kExitFatal : Application::exitStatus();
 }
 
 }  // namespace
@@ -230,7 +231,8 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   int status = 0;
   std::optional<InputScript> script;
   if (!opt.inputScript.empty() && !(script = InputScript::Load(opt.inputScript))) {
-    std::fprintf(stderr, "pizzasling: cannot read input script %s\n", opt.inputScript.c_str());
+    const char* why = fs::is_directory(opt.inputScript, ec) ? "a folder" : fs::exists(opt.inputScript, ec) ? "unreadable" : "no such file";
+    std::fprintf(stderr, "pizzasling: cannot read input script %s: %s\n", opt.inputScript.c_str(), why);
     status = 2;
   }
   RunStats stats;

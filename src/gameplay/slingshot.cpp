@@ -16,7 +16,7 @@ void Slingshot::ListenToQueue() {
   if (IngredientQueue* q = queue.get()) q->OnQueueReset.Subscribe(this, [this] { OnQueueReset(); });
 }
 
-Vector3 Slingshot::SpawnPoint() const { return transform().position() - Vector3{0, 1, 0}; }
+Vector3 Slingshot::SpawnPoint() const { return transform().position(); }
 
 void Slingshot::OnDestroy() {
   if (IngredientQueue* q = subscribed_.get()) q->OnQueueReset.UnsubscribeAll(this);

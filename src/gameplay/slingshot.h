@@ -35,7 +35,7 @@ class Slingshot : public Component, public IInteractionEvents {
   // slingshot out (to the input lock) before anything refills the queue, so it hears the
   // first reset too.
   void ListenToQueue();
-  // Where a thrown piece starts: below the loaded ingredient, in world space.
+  // Where a thrown piece starts, in world space: in the pouch, where the loaded ingredient sits.
   Vector3 SpawnPoint() const;
 
   // Pieces thrown and not taken back, by queue position; an entry may outlive its piece.

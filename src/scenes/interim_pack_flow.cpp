@@ -1,6 +1,6 @@
 #include "scenes/interim_pack_flow.h"
 
-#include <set>
+#include <map>
 
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
@@ -10,10 +10,16 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "gameplay/spot_types.h"
+#include "level_design/i_layout_solver.h"
 #include "level_design/i_pizza.h"
+#include "level_design/level_pack_asset.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
+#include "progress/i_game_progress_flow.h"
+#include "progress/i_read_player_access.h"
+#include "progress/level_pack_info_installer.h"
+#include "progress/score_container.h"
 #include "scenes/scenes.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
@@ -21,83 +27,86 @@
 
 namespace QV {
 
-InterimLevelOwner::InterimLevelOwner() {
-  // The launcher's --level.
-  int start = Scenes::TakeStartLevel();
-  if (start > 1 && JumpToLevel(start)) return;
-  if (start > 1) Debug::LogWarning(Format("InterimLevelOwner :: no level {0} in the pack order :: starting at level 1", start));
-  ResetPlayerProgress();
-}
-
-void InterimLevelOwner::ResetPlayerProgress() {
-  pack_ = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01");
-  if (!pack_) {
-    Debug::LogError("InterimLevelOwner :: no LevelPacks/LevelPack_01");
-    return;
-  }
-  pack_->WakeUp();
-  Enter(pack_->Begin(0));
-}
-
-void InterimLevelOwner::Enter(ILevelStructure* level) {
-  current_ = level;
-  score_ = 0;
-  if (level) level->LoadSolver();
-  if (level && level->Table()) Debug::Log(Format("Level :: {0} :: start", level->Table()->LevelNumber()));
-}
-
-void InterimLevelOwner::Advance() {
-  if (!pack_) return;
-  if (pack_->GetPackProgressionHint() == PROGRESSION_HINT::NEXT) {
-    Enter(pack_->NextLevel());
-    return;
-  }
-  auto next = pack_->NextPack();
-  pack_->Clear();
-  pack_ = next ? next : LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01");
-  pack_->WakeUp();
-  Enter(pack_->Begin(0));
-}
-
-bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
-  auto pack = LevelDesign::LevelPackAsset::Load(packPath);
-  if (!pack || stage < 0 || stage >= int(pack->levels.size())) return false;
-  if (pack_ && pack_ != pack) pack_->Clear();
-  pack_ = pack;
-  pack_->WakeUp();
-  Enter(pack_->Begin(stage));
-  return true;
-}
-
-bool InterimLevelOwner::JumpToLevel(int n) {
-  std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
-  for (auto pack = LevelDesign::LevelPackAsset::Load("LevelPacks/LevelPack_01"); pack && seen.insert(pack.get()).second;
-       pack = pack->NextPack()) {
-    int count = int(pack->levels.size());
-    if (n <= count) {
-      if (pack_ && pack_ != pack) pack_->Clear();
-      pack_ = pack;
-      pack_->WakeUp();
-      Enter(pack_->Begin(n - 1));
-      return true;
-    }
-    n -= count;
-  }
-  return false;
-}
+namespace {
+// Made once, when the scene container starts: the run's first step.
+struct RunStart {};
+}  // namespace
 
 void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {
   container_ = &c;
   if (IngredientQueue* q = queue.get()) c.Bind<IngredientQueue>().FromInstance(q).AsSingle();
   else Debug::LogError("InterimPackFlowInstaller :: no queue in the scene data");
-  c.BindInterfacesAndSelfTo<InterimLevelOwner>().AsSingle();
-  c.Bind<ILevelOwner>().To<InterimLevelOwner>().FromResolve();
-  // Listed first, so the score hears a scored spot before the highlight refresh.
-  c.Bind<SpotScored>()
-      .FromResolveGetter<InterimLevelOwner>([](InterimLevelOwner* owner) {
-        return SpotScored([owner](Vector3, int reward) { owner->AddScore(reward); });
+  // Listed after the progression and before the table's objects, so the first table is
+  // built from the level this step makes current.
+  c.Bind<RunStart>()
+      .FromMethod([](const InjectContext& ctx) {
+        auto* flow = ctx.container->Resolve<IGameProgressFlow>();
+        flow->ProgressPlayerFurther();
+        const int start = Scenes::TakeStartLevel();  // the launcher's --level
+        if (start > 1 && !StepToLevel(*flow, start))
+          Debug::LogWarning(Format("Progression :: no level {0} in the pack order :: starting at level 1", start));
+        return RunStart{};
       })
+      .AsCached()
+      .NonLazy();
+  c.Bind<ITable>().FromResolveGetter<IGameProgressFlow>(&IGameProgressFlow::CurrentTable).AsTransient();
+  c.Bind<std::vector<IPizza*>>()
+      .FromResolveGetter<IGameProgressFlow>([](IGameProgressFlow* f) {
+        ITable* table = f->CurrentTable();
+        return table ? table->PizzaList() : std::vector<IPizza*>{};
+      })
+      .AsTransient();
+  c.Bind<LevelDesign::ILayoutSolver>()
+      .FromResolveGetter<IGameProgressFlow>([](IGameProgressFlow* f) -> LevelDesign::ILayoutSolver* {
+        ILevelStructure* level = f->CurrentLevel();
+        return level ? level->Solver() : nullptr;
+      })
+      .AsTransient();
+  Handle<Component> self = HandleOf<Component>(this);
+  c.Bind<States::AddPlayerScoreReward>()
+      .FromInstance(States::AddPlayerScoreReward([this, self](int reward) {
+        if (!self || !record_) return;
+        record_->Write(reward);
+        RefreshEvery();
+      }))
       .AsSingle();
+}
+
+bool InterimPackFlowInstaller::StepToLevel(IGameProgressFlow& _flow, int _n) {
+  // Where each pack starts in the pack order, counted from 0.
+  std::map<const LevelDesign::LevelPackAsset*, int> offsets;
+  int total = 0;
+  auto first = LevelDesign::LevelPackAsset::Load(LevelPackInfoInstaller::kFirstPackPath);
+  for (auto* pack = first.get(); pack && offsets.emplace(pack, total).second;) {
+    total += int(pack->levels.size());
+    auto next = pack->NextPack();
+    pack = next.get();  // packs stay loaded for the run
+  }
+  if (_n > total) return false;
+  auto position = [&] { return offsets[_flow.ActivePack()] + _flow.ActivePack()->Stage; };
+  // Round the packs at most twice; levels the scene cannot play are passed over, so the
+  // step that goes past the Nth from below lands on the next playable one.
+  for (int at = position(), steps = 0; at != _n - 1 && steps < 2 * total; ++steps) {
+    _flow.ProgressPlayerFurther();
+    const int now = position();
+    if (at < _n - 1 && now > _n - 1) break;
+    at = now;
+  }
+  return true;
+}
+
+void InterimPackFlowInstaller::RefreshEvery() {
+  for (auto* observer : container_->ResolveAll<IObserver<IReadPlayerAccess>>()) container_->Inject(observer);
+}
+
+void InterimPackFlowInstaller::CheckLevelUp() {
+  const Rank held = record_->CurrentRank();
+  if (record_->CurrentScore() < held.RequiredScore) return;
+  const Rank next = record_->GetRankProgress().NextRank;
+  if (next.Level <= held.Level) return;  // the top rank has nothing above it
+  record_->Write(next);
+  Debug::Log(Format("Rank up :: {0} :: {1} :: +{2} sause", next.Level, next.Title, next.Reward));
+  for (auto* observer : container_->ResolveAll<IObserver<IReadPlayerAccess>>()) observer->ObservableChanged(*record_);
 }
 
 namespace {
@@ -144,9 +153,9 @@ void InterimPackFlowInstaller::OnFailed(int order) {
 
 void InterimPackFlowInstaller::OnSolved() {
   locker_->RequestLock();
-  ILevelStructure* level = owner_->CurrentLevel();
+  ILevelStructure* level = flow_->CurrentLevel();
   if (level && level->Table())
-    Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), owner_->GainedScore()));
+    Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), score_->LevelScore()));
   if (level) level->ResolveExtra();
   // A short pause and the closing sound; an ordinary table leaves to the right, a boss
   // table to the left and with the well-done voice once it is gone.
@@ -155,7 +164,8 @@ void InterimPackFlowInstaller::OnSolved() {
     player_->PlaySingle(closeClip_, 1);
     zone_->AnimatedDissolve({boss ? -1.0f : 1.0f, 0, 0}, [this, boss] {
       if (boss) player_->PlaySingle(wellDoneClip_, 1);
-      owner_->Advance();
+      flow_->ProgressPlayerFurther();
+      CheckLevelUp();
       BuildTable();
     });
   });
@@ -170,7 +180,7 @@ void InterimPackFlowInstaller::BuildTable() {
 }
 
 void InterimPackFlowInstaller::AnnounceBossLevel() {
-  ILevelStructure* level = owner_->CurrentLevel();
+  ILevelStructure* level = flow_->CurrentLevel();
   if (!level || level->Semantic() != LEVEL_SEMANTIC::BOSS) return;
   AudioPlayer* player = player_;
   AudioClipRef clip = bossOpenClip_;

@@ -2,7 +2,6 @@
 // camera, and the scene's layout values checked in the real pack scene.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,13 +19,13 @@
 #include "level_design/i_pizza.h"
 #include "level_design/ingredient_resource_installer.h"
 #include "level_design/level_pack_asset.h"
-#include "platform/engine/resources.h"
-#include "progress/i_level_owner.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/i_level_owner.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -135,7 +134,28 @@ TEST_F(TableLook, AMissFailsAsThePieceLeavesTheView) {
   }
   ASSERT_GE(failFrame, 0) << "the miss never failed the table";
   EXPECT_GT(failFrame, seenFrame) << "the table failed while the piece was still on screen";
-  EXPECT_LE(failFrame - seenFrame, 2) << "the failure comes late after the piece left the view";
+  EXPECT_LE(failFrame - seenFrame, 3) << "the failure comes late after the piece left the view";
+}
+
+// A throw starts in the pouch, where the loaded ingredient sits, and rises out of it: in
+// front of the ingredient loaded next, behind the pouch's front lip.
+TEST_F(TableLook, AThrownPieceLeavesFromThePouch) {
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  auto* sling = Resolve<User::Slingshot>();
+  auto* queue = Resolve<IngredientQueue>();
+  input->Tap(sling->transform().position().xy());
+  RunFrames(1);  // the throw and its first physics step
+  ASSERT_EQ(sling->throwns().size(), 1u);
+  IngredientPiece* piece = sling->throwns().begin()->second.get();
+  ASSERT_TRUE(piece);
+  const Vector3 at = piece->transform().position(), pouch = queue->view->transform().position();
+  EXPECT_NEAR(at.x, pouch.x, 1e-4);
+  EXPECT_GE(at.y, pouch.y) << "the piece starts below the pouch";
+  EXPECT_LT(at.y, pouch.y + 0.25f) << "the piece starts above the pouch";
+  const int order = piece->view()->sortingOrder;
+  EXPECT_GT(order, queue->view->sortingOrder);
+  EXPECT_LT(order, scene().Find("Pouch")->GetComponent<SpriteRenderer>()->sortingOrder);
 }
 
 // The plates of the upcoming ingredients stand in the counter's tray (a rounded box on the

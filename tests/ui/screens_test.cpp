@@ -141,8 +141,9 @@ TEST_F(ScreensTest, TapSoundsPlayAfterTheListenersAndOnlyWithSoundOn) {
     EXPECT_EQ(button->clip, tap);
     OneShot()->clip = nullptr;
     AudioClipRef heardByListener = tap;
-    button->onClick().Subscribe([&] { heardByListener = OneShot()->clip; });
+    auto key = button->onClick().Subscribe([&] { heardByListener = OneShot()->clip; });
     button->Click();
+    button->onClick().Unsubscribe(key);
     EXPECT_EQ(heardByListener, nullptr) << "the listeners run before the sound";
     EXPECT_EQ(OneShot()->clip, tap);
   }

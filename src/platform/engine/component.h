@@ -112,7 +112,21 @@ class Component : public Object {
   bool liveEnabled_ = false;  // OnEnable was called and OnDisable not since
   bool started_ = false;
   bool destroying_ = false;
+  uint8_t frameHooks_ = 0xFF;  // FrameHook bits of the steps its type overrides; all when unknown
   std::vector<std::weak_ptr<RoutineState>> routines_;
 };
+
+namespace detail {
+enum FrameHook : uint8_t { kStartHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+// Which frame steps T overrides, so the loop visits only those. A hook it cannot see
+// (declared private or protected along the way) counts as overridden.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  constexpr bool start = !requires { requires std::is_same_v<decltype(&T::Start), void (Component::*)()>; };
+  constexpr bool update = !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+  constexpr bool late = !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+  return uint8_t((start ? kStartHook : 0) | (update ? kUpdateHook : 0) | (late ? kLateUpdateHook : 0));
+}
+}  // namespace detail
 
 }  // namespace QV

@@ -76,19 +76,23 @@ void Engine::DeferActivation(GameObject* go) {
   if (deferred_.empty() || deferred_.back().get() != go) deferred_.push_back(HandleOf(go));
 }
 
-static void Collect(GameObject* go, std::vector<Handle<Component>>& out) {
+void Engine::CollectFrom(GameObject* go) {
   if (!go->activeSelf()) return;
-  for (auto& c : go->components())
-    if (c->enabled() && c->alive()) out.push_back(HandleOf(c.get()));
-  for (int i = 0; i < go->transform().childCount(); ++i) Collect(go->transform().GetChild(i)->gameObject(), out);
+  for (auto& c : go->components()) {
+    if (!c->enabled() || !c->alive() || !c->frameHooks_) continue;
+    stepped_.push_back(HandleOf(c.get()));
+    if (c->frameHooks_ & detail::kLateUpdateHook) late_.push_back(stepped_.back());
+  }
+  for (int i = 0; i < go->transform().childCount(); ++i) CollectFrom(go->transform().GetChild(i)->gameObject());
 }
 
-void Engine::CollectComponents(std::vector<Handle<Component>>& out) {
-  // While nothing changed the hierarchy, a new walk would find the same list.
+void Engine::CollectComponents() {
+  // While nothing changed the hierarchy, a new walk would find the same lists.
   if (collectedVersion_ == g_hierarchyVersion) return;
-  out.clear();
+  stepped_.clear();
+  late_.clear();
   for (Scene* s : {persistent_.get(), active_.get()})
-    for (int i = 0; i < s->rootCount(); ++i) Collect(s->GetRoot(i), out);
+    for (int i = 0; i < s->rootCount(); ++i) CollectFrom(s->GetRoot(i));
   collectedVersion_ = g_hierarchyVersion;
 }
 
@@ -104,25 +108,24 @@ void Engine::Frame(double dt) {
   // Start, then update. A component is checked again before each call, since an
   // earlier callback may have disabled it; while the hierarchy is as it was collected,
   // every listed component is still live, active and enabled.
-  auto& handles = scratch_;  // reused from frame to frame
-  CollectComponents(handles);
+  CollectComponents();
   auto live = [this](Component* c) { return collectedVersion_ == g_hierarchyVersion || c->isActiveAndEnabled(); };
-  for (auto& h : handles) {
+  for (auto& h : stepped_) {
     Component* c = h.get();
     if (c && !c->started_ && c->awoken_ && live(c)) {
       c->started_ = true;
       c->Start();
     }
   }
-  for (auto& h : handles) {
+  for (auto& h : stepped_) {
     Component* c = h.get();
-    if (c && c->started_ && live(c)) c->Update();
+    if (c && c->started_ && (c->frameHooks_ & detail::kUpdateHook) && live(c)) c->Update();
   }
 
   StepRoutines();
 
-  CollectComponents(handles);
-  for (auto& h : handles) {
+  CollectComponents();
+  for (auto& h : late_) {
     Component* c = h.get();
     if (c && c->started_ && live(c)) c->LateUpdate();
   }

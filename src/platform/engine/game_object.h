@@ -41,6 +41,7 @@ class GameObject : public Object {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
     raw->class_ = detail::ClassOf<T>();
+    raw->frameHooks_ = detail::FrameHooksOf<T>();
     Attach(std::move(c));
     return raw;
   }

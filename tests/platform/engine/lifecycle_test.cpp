@@ -237,5 +237,40 @@ TEST_F(Lifecycle, UpdatesFollowHierarchyChanges) {
   EXPECT_EQ(frame(), (L{"c", "a", "b", "d"})) << "b now sits under the shelf, before d";
 }
 
+// The loop visits a component only for the steps its type overrides; an override it
+// cannot see (private, or inherited from a base) still counts.
+struct OnlyLate : Component {
+  int* n;
+  explicit OnlyLate(int* c) : n(c) {}
+  void LateUpdate() override { ++*n; }
+};
+class PrivateUpdate : public Component {
+ public:
+  explicit PrivateUpdate(int* c) : n(c) {}
+
+ private:
+  int* n;
+  void Update() override { ++*n; }
+};
+struct InheritsUpdate : PrivateUpdate {
+  using PrivateUpdate::PrivateUpdate;
+};
+struct Plain : Component {};
+static_assert(detail::FrameHooksOf<Plain>() == 0);
+static_assert(detail::FrameHooksOf<OnlyLate>() == detail::kLateUpdateHook);
+static_assert(detail::FrameHooksOf<InheritsUpdate>() & detail::kUpdateHook);
+
+TEST_F(Lifecycle, StepsReachOverridesHoweverDeclared) {
+  int late = 0, updates = 0;
+  GameObject* go = NewObject();
+  go->AddComponent<Plain>();
+  go->AddComponent<OnlyLate>(&late);
+  go->AddComponent<PrivateUpdate>(&updates);
+  go->AddComponent<InheritsUpdate>(&updates);
+  RunFrames(3);
+  EXPECT_EQ(late, 3);
+  EXPECT_EQ(updates, 6);
+}
+
 }  // namespace
 }  // namespace QV
