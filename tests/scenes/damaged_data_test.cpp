@@ -300,6 +300,52 @@ TEST(NoPlayableLevel, TheLauncherSaysSoAndExitsWithItsOwnStatus) {
   EXPECT_NE(log.find("IngredientResources :: missing"), std::string::npos);
 }
 
+// Pizza details are the authoring format: the level tool fills pizzas from them. Damaged
+// details, or a damaged tipping layout under them, give a pizza without places and the
+// lines that say why, never an exception.
+std::string ShippedDetails() {
+  json pack = json::parse(ReadFile(fs::path(Testing::ResourcesDir()).parent_path() / "tools/levels/LevelPack_01.json"));
+  return pack["levels"][0]["pizzas"][0].dump();
+}
+
+std::vector<Case> DetailCases() {
+  std::vector<Case> out;
+  for (const char* file : {"details", "Patterns/Tipping/TippingLayoutONE.json"}) {
+    std::string text = file == std::string("details") ? ShippedDetails() : ReadFile(fs::path(Testing::ResourcesDir()) / file);
+    out.push_back({file, "truncated_half", text.substr(0, text.size() / 2)});
+    out.push_back({file, "empty", std::string()});
+    out.push_back({file, "random_bytes", std::string("\x9c\xff{\"Size\": \x01\x02", 12)});
+    out.push_back({file, "nested_arrays", std::string(100000, '[') + std::string(100000, ']')});
+    if (file != std::string("details")) out.push_back({file, "gone", std::nullopt});
+    MemberCases(file, json::parse(text), out);
+  }
+  return out;
+}
+
+class DamagedDetails : public Testing::EngineTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(DamagedDetails, FillNoPlacesAndSayWhy) {
+  const Case& c = GetParam();
+  const bool details = c.file == "details";
+  std::string text = details ? *c.content : ShippedDetails();
+  std::string root = Linked().NewRoot();
+  if (!details) Linked().Damage(c);
+  Resources::SetRoot(root);
+  LevelDesign::Pizza pizza;
+  EXPECT_NO_THROW(pizza.ParseDetails(text));
+  if (!details) Linked().Restore(c);
+  Resources::SetRoot(Testing::ResourcesDir());
+  if (!c.bad) return;
+  EXPECT_TRUE(pizza.ingredients.empty() || pizza.ingredients.front().Sort.empty());
+  std::string named = details ? "JSON :: " + text : "Tipping layout :: Patterns/Tipping/TippingLayoutONE";
+  EXPECT_TRUE(log.Contains(named)) << "no line " << named;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, DamagedDetails, ::testing::ValuesIn(DetailCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return Slug(info.param.file + "__" + info.param.name) + "_" + std::to_string(info.index);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Generated, DamagedData, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return Slug(info.param.file.substr(0, info.param.file.size() - 5) + "__" + info.param.name) + "_" +

@@ -2,7 +2,6 @@
 // camera, and the scene's layout values checked in the real pack scene.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,13 +19,13 @@
 #include "level_design/i_pizza.h"
 #include "level_design/ingredient_resource_installer.h"
 #include "level_design/level_pack_asset.h"
-#include "platform/engine/resources.h"
-#include "progress/i_level_owner.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/i_level_owner.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
