@@ -15,6 +15,7 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
+#include "progress/i_game_progress_flow.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 
@@ -38,7 +39,7 @@ struct Table {
   // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
   void Rebuild() {
     auto& c = QV::SceneContext::Find(engine.activeScene())->container();
-    c.Resolve<QV::InterimLevelOwner>()->Jump("LevelPacks/LevelPack_02", 2);
+    QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
     engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
     for (int i = 0; i < 70; ++i) engine.Frame(1.0 / 60);  // slid in
     framesLeft = kFramesPerTable;

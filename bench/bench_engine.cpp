@@ -12,6 +12,7 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
+#include "progress/i_game_progress_flow.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 
@@ -36,7 +37,7 @@ void BM_IdleFourPizzaFrame(benchmark::State& state) {
   engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
   auto& c = QV::SceneContext::Find(engine.activeScene())->container();
   // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
-  c.Resolve<QV::InterimLevelOwner>()->Jump("LevelPacks/LevelPack_02", 2);
+  QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
   engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
   for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);  // the table has slid in
   for (auto _ : state) engine.Frame(1.0 / 60);

@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "progress/i_level_owner.h"
+#include "progress/score_container.h"
 
 namespace QV::App {
 
@@ -21,6 +22,7 @@ void RunObserver::Attach() {
       z->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) { ++stats_.tablesFailed; });
       SceneContext* ctx = SceneContext::Find(s);
       owner_ = ctx && ctx->hasRun() ? ctx->container().TryResolve<ILevelOwner>() : nullptr;
+      score_ = ctx && ctx->hasRun() ? ctx->container().TryResolve<States::ScoreContainer>() : nullptr;
       lastScore_ = 0;
     }
   }
@@ -41,8 +43,8 @@ void RunObserver::Update() {
     }
     thrown_ = std::move(now);
   }
-  if (owner_ && zone_) {  // the owner lives as long as the scene of the zone
-    long long s = owner_->GainedScore();
+  if (score_ && zone_) {  // the score lives as long as the scene of the zone
+    long long s = score_->SessionScore();
     if (s > lastScore_) stats_.score += s - lastScore_;
     lastScore_ = s;
   }

@@ -9,6 +9,9 @@
 
 namespace QV {
 class ILevelOwner;
+namespace States {
+class ScoreContainer;
+}
 class PizzaZone;
 namespace User {
 class Slingshot;
@@ -32,6 +35,7 @@ class RunObserver : public Component {
   std::set<int> thrown_;
   long long lastScore_ = 0;
   ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
+  States::ScoreContainer* score_ = nullptr;  // likewise
 };
 
 }  // namespace QV::App

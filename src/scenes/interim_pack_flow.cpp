@@ -1,6 +1,6 @@
 #include "scenes/interim_pack_flow.h"
 
-#include <set>
+#include <map>
 
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/i_pizza_solver.h"
@@ -10,86 +10,106 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "gameplay/spot_types.h"
+#include "level_design/i_layout_solver.h"
 #include "level_design/i_pizza.h"
+#include "level_design/level_pack_asset.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
+#include "progress/i_game_progress_flow.h"
+#include "progress/i_read_player_access.h"
+#include "progress/level_pack_info_installer.h"
+#include "progress/score_container.h"
 #include "scenes/scenes.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 #include "timing/common_routine_runner.h"
+#include "ui/elements/level_label.h"
+#include "ui/elements/player_progress_bar.h"
+#include "ui/elements/ui_pack_stage_controller.h"
 
 namespace QV {
 
-InterimLevelOwner::InterimLevelOwner(const LevelDesign::LevelCheck* _check) : check_(_check) {
-  // The launcher's --level.
-  int start = Scenes::TakeStartLevel();
-  if (start > 1 && JumpToLevel(start)) return;
-  if (start > 1) Debug::LogWarning(Format("InterimLevelOwner :: no level {0} in the pack order :: starting at level 1", start));
-  ResetPlayerProgress();
-}
-
-void InterimLevelOwner::ResetPlayerProgress() {
-  if (pack_) pack_->Clear();
-  Enter(check_->Next(LevelDesign::LevelPackAsset::Load(kFirstPack), 0, kFirstPack));
-}
-
-void InterimLevelOwner::Enter(LevelDesign::LevelCheck::Place place) {
-  if (!place.pack) {
-    // The scene checks for a playable level before it builds the table: not reached.
-    Debug::LogError("InterimLevelOwner :: no playable level");
-    pack_ = nullptr;
-    current_ = nullptr;
-    return;
-  }
-  if (pack_ && pack_ != place.pack) pack_->Clear();
-  pack_ = place.pack;
-  pack_->WakeUp();
-  current_ = pack_->Begin(place.stage);
-  score_ = 0;
-  current_->LoadSolver();
-  Debug::Log(Format("Level :: {0} :: start", current_->Table()->LevelNumber()));
-}
-
-void InterimLevelOwner::Advance() {
-  if (!pack_) return;
-  Enter(check_->Next(pack_, pack_->Stage + 1, kFirstPack));
-}
-
-bool InterimLevelOwner::Jump(const std::string& packPath, int stage) {
-  auto pack = LevelDesign::LevelPackAsset::Load(packPath);
-  if (!pack || stage < 0 || stage >= int(pack->levels.size()) || !check_->Playable(*pack->levels[size_t(stage)])) return false;
-  Enter({pack, stage});
-  return true;
-}
-
-bool InterimLevelOwner::JumpToLevel(int n) {
-  std::set<const LevelDesign::LevelPackAsset*> seen;  // the last pack may lead back to an earlier one
-  for (auto pack = LevelDesign::LevelPackAsset::Load(kFirstPack); pack && seen.insert(pack.get()).second;
-       pack = pack->NextPack()) {
-    int count = int(pack->levels.size());
-    if (n <= count) {
-      // A level that cannot be played gives way to the next one that can.
-      Enter(check_->Next(pack, n - 1, kFirstPack));
-      return current_ != nullptr;
-    }
-    n -= count;
-  }
-  return false;
-}
+namespace {
+// Made once, when the scene container starts: the run's first step.
+struct RunStart {};
+}  // namespace
 
 void InterimPackFlowInstaller::InstallBindings(DiContainer& c) {
   container_ = &c;
   if (IngredientQueue* q = queue.get()) c.Bind<IngredientQueue>().FromInstance(q).AsSingle();
   else Debug::LogError("InterimPackFlowInstaller :: no queue in the scene data");
-  c.BindInterfacesAndSelfTo<InterimLevelOwner>().AsSingle();
-  c.Bind<ILevelOwner>().To<InterimLevelOwner>().FromResolve();
-  // Listed first, so the score hears a scored spot before the highlight refresh.
-  c.Bind<SpotScored>()
-      .FromResolveGetter<InterimLevelOwner>([](InterimLevelOwner* owner) {
-        return SpotScored([owner](Vector3, int reward) { owner->AddScore(reward); });
+  // Listed after the progression and before the table's objects, so the first table is
+  // built from the level this step makes current.
+  c.Bind<RunStart>()
+      .FromMethod([](const InjectContext& ctx) {
+        auto* flow = ctx.container->Resolve<IGameProgressFlow>();
+        flow->ProgressPlayerFurther();
+        const int start = Scenes::TakeStartLevel();  // the launcher's --level
+        if (start > 1 && !StepToLevel(*flow, start))
+          Debug::LogWarning(Format("Progression :: no level {0} in the pack order :: starting at level 1", start));
+        return RunStart{};
       })
+      .AsCached()
+      .NonLazy();
+  c.Bind<ITable>().FromResolveGetter<IGameProgressFlow>(&IGameProgressFlow::CurrentTable).AsTransient();
+  c.Bind<std::vector<IPizza*>>()
+      .FromResolveGetter<IGameProgressFlow>([](IGameProgressFlow* f) {
+        ITable* table = f->CurrentTable();
+        return table ? table->PizzaList() : std::vector<IPizza*>{};
+      })
+      .AsTransient();
+  c.Bind<LevelDesign::ILayoutSolver>()
+      .FromResolveGetter<IGameProgressFlow>([](IGameProgressFlow* f) -> LevelDesign::ILayoutSolver* {
+        ILevelStructure* level = f->CurrentLevel();
+        return level ? level->Solver() : nullptr;
+      })
+      .AsTransient();
+  Handle<Component> self = HandleOf<Component>(this);
+  c.Bind<States::AddPlayerScoreReward>()
+      .FromInstance(States::AddPlayerScoreReward([this, self](int reward) {
+        if (!self || !record_) return;
+        record_->Write(reward);
+        RefreshEvery();
+      }))
       .AsSingle();
+}
+
+bool InterimPackFlowInstaller::StepToLevel(IGameProgressFlow& _flow, int _n) {
+  // Where each pack starts in the pack order, counted from 0.
+  std::map<const LevelDesign::LevelPackAsset*, int> offsets;
+  int total = 0;
+  auto first = LevelDesign::LevelPackAsset::Load(LevelPackInfoInstaller::kFirstPackPath);
+  for (auto* pack = first.get(); pack && offsets.emplace(pack, total).second;) {
+    total += int(pack->levels.size());
+    auto next = pack->NextPack();
+    pack = next.get();  // packs stay loaded for the run
+  }
+  if (_n > total) return false;
+  auto position = [&] { return offsets[_flow.ActivePack()] + _flow.ActivePack()->Stage; };
+  // Round the packs at most twice; levels the scene cannot play are passed over, so the
+  // step that goes past the Nth from below lands on the next playable one.
+  for (int at = position(), steps = 0; at != _n - 1 && steps < 2 * total; ++steps) {
+    _flow.ProgressPlayerFurther();
+    const int now = position();
+    if (at < _n - 1 && now > _n - 1) break;
+    at = now;
+  }
+  return true;
+}
+
+void InterimPackFlowInstaller::RefreshEvery() {
+  for (auto* observer : container_->ResolveAll<IObserver<IReadPlayerAccess>>()) container_->Inject(observer);
+}
+
+void InterimPackFlowInstaller::CheckLevelUp() {
+  const Rank held = record_->CurrentRank();
+  if (record_->CurrentScore() < held.RequiredScore) return;
+  const Rank next = record_->GetRankProgress().NextRank;
+  if (next.Level <= held.Level) return;  // the top rank has nothing above it
+  record_->Write(next);
+  Debug::Log(Format("Rank up :: {0} :: {1} :: +{2} sause", next.Level, next.Title, next.Reward));
+  for (auto* observer : container_->ResolveAll<IObserver<IReadPlayerAccess>>()) observer->ObservableChanged(*record_);
 }
 
 namespace {
@@ -136,9 +156,9 @@ void InterimPackFlowInstaller::OnFailed(int order) {
 
 void InterimPackFlowInstaller::OnSolved() {
   locker_->RequestLock();
-  ILevelStructure* level = owner_->CurrentLevel();
+  ILevelStructure* level = flow_->CurrentLevel();
   if (level && level->Table())
-    Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), owner_->GainedScore()));
+    Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), score_->LevelScore()));
   if (level) level->ResolveExtra();
   // A short pause and the closing sound; an ordinary table leaves to the right, a boss
   // table to the left and with the well-done voice once it is gone.
@@ -147,7 +167,8 @@ void InterimPackFlowInstaller::OnSolved() {
     player_->PlaySingle(closeClip_, 1);
     zone_->AnimatedDissolve({boss ? -1.0f : 1.0f, 0, 0}, [this, boss] {
       if (boss) player_->PlaySingle(wellDoneClip_, 1);
-      owner_->Advance();
+      flow_->ProgressPlayerFurther();
+      CheckLevelUp();
       BuildTable();
     });
   });
@@ -158,11 +179,21 @@ void InterimPackFlowInstaller::BuildTable() {
   container_->Inject(queue.get());
   container_->Inject(highlight_);
   container_->Inject(zone_);
+  RefreshUILabels();
   AnnounceBossLevel();
 }
 
+void InterimPackFlowInstaller::RefreshUILabels() {
+  // The new level, stage, score and rank progress, in that order; a scene without one of
+  // the widgets skips it.
+  if (auto* label = container_->TryResolve<UI::Elements::LevelLabel>()) container_->Inject(label);
+  if (auto* stages = container_->TryResolve<UI::Elements::UIPackStageController>()) container_->Inject(stages);
+  container_->Inject(score_);
+  if (auto* bar = container_->TryResolve<UI::Elements::PlayerProgressBar>()) container_->Inject(bar);
+}
+
 void InterimPackFlowInstaller::AnnounceBossLevel() {
-  ILevelStructure* level = owner_->CurrentLevel();
+  ILevelStructure* level = flow_->CurrentLevel();
   if (!level || level->Semantic() != LEVEL_SEMANTIC::BOSS) return;
   AudioPlayer* player = player_;
   AudioClipRef clip = bossOpenClip_;

@@ -1,71 +1,45 @@
 #pragma once
-// Interim stand-ins for the pack game's level owner, score and outcome flow, and for the
-// remote feature switch, so tables can be played before the progression, scoring, stage
-// transition and remote-configuration subsystems exist. They live only here; the real
+// Interim stand-ins for the pack game's outcome flow and stage transition, and for the
+// remote feature switch, so tables can be played before the outcome, stage-transition,
+// rank-up and remote-configuration subsystems exist. They live only here; the real
 // subsystems replace this file's installers (the pack scene's and the app-wide one).
 //
-// - InterimLevelOwner walks the packs from "LevelPacks/LevelPack_01" on, level by level,
-//   wrapping to the first pack after the last.
-// - The score listener adds each scored spot's reward to the level owner.
+// - The run's start: the progression's first step when the scene is built (and further
+//   steps to the launcher's start level).
 // - The outcome: after a failure, rewinds the slingshot to the failed position and lets
-//   play go on; after a solved table, moves the table out and builds the next one.
+//   play go on; after a solved table, moves the table out, steps the progression on,
+//   applies a due promotion and builds the next table.
+// - Each scored spot's points go to the player record, whose widgets are refreshed.
+// - The current table, its pizzas and its layout solver, read from the progression.
 // - The sounds of those moments: the start-up, the miss, the table closing, and the boss
 //   level's opening and well-done voice.
-#include <memory>
-
 #include "audio/audio_player.h"
-#include "level_design/level_check.h"
-#include "level_design/level_pack_asset.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/handle.h"
 #include "platform/di/injectable.h"
 #include "platform/di/installer.h"
 #include "platform/engine/component.h"
-#include "progress/i_level_owner.h"
 
 namespace QV {
 
 class HotSpotPlacer;
 class IngredientHighlight;
 class IngredientQueue;
+class IGameProgressFlow;
 class IPizzaSolver;
+class IReadWritePlayerAccess;
 class PizzaZone;
+namespace States {
+class ScoreContainer;
+}
 namespace Input {
 class IInputLocker;
 }
 
-class InterimLevelOwner : public ILevelOwner {
-  PZ_INJECTABLE(InterimLevelOwner, Ctor<const LevelDesign::LevelCheck*>())
-
- public:
-  // Plays only the levels that `_check` passes, skipping the others.
-  explicit InterimLevelOwner(const LevelDesign::LevelCheck* _check);
-  static constexpr const char* kFirstPack = "LevelPacks/LevelPack_01";
-  ILevelStructure* CurrentLevel() const override { return current_; }
-  long long GainedScore() const override { return score_; }
-  void AddScore(int _score) override { score_ += _score; }
-  void ExitLevel() override {}
-  void RestartLevel() override {}
-  void ResetPlayerProgress() override;
-  // Moves to the next level (or the next pack's first) and loads its layout solver.
-  void Advance();
-  // Makes a given level of a pack current (tests and tools); false when there is none.
-  bool Jump(const std::string& packPath, int stage);
-  // Makes the Nth level of the pack order current, counting from 1 across the packs from
-  // the first on; false (nothing changes) when the packs hold fewer levels.
-  bool JumpToLevel(int n);
-
- private:
-  void Enter(LevelDesign::LevelCheck::Place place);
-  const LevelDesign::LevelCheck* check_;
-  std::shared_ptr<LevelDesign::LevelPackAsset> pack_;
-  ILevelStructure* current_ = nullptr;
-  long long score_ = 0;
-};
-
 // On a scene object of the pack scene, listed before the table installers.
 class InterimPackFlowInstaller : public Component, public Installer {
-  PZ_INJECTABLE(InterimPackFlowInstaller, Field(&InterimPackFlowInstaller::owner_),
+  PZ_INJECTABLE(InterimPackFlowInstaller, Field(&InterimPackFlowInstaller::flow_),
+                Field(&InterimPackFlowInstaller::record_), Field(&InterimPackFlowInstaller::score_),
                 Field(&InterimPackFlowInstaller::placer_), Field(&InterimPackFlowInstaller::highlight_),
                 Field(&InterimPackFlowInstaller::zone_), Field(&InterimPackFlowInstaller::player_),
                 Field(&InterimPackFlowInstaller::missClip_, SOUND_TYPE::MISSED),
@@ -84,16 +58,28 @@ class InterimPackFlowInstaller : public Component, public Installer {
   void Prepare(IPizzaSolver* _pizza, Input::IInputLocker* _locker);
   void PlayStartupSound(const AudioClipRef& _clip);
   void OnDestroy() override;
-  // Builds the level owner's current table: placer, queue, highlight, then the zone.
+  // Builds the progression's current table: placer, queue, highlight, then the zone.
   void BuildTable();
+  // Steps the progression on, round the packs if need be, to the Nth level of the pack
+  // order (1: the first pack's first), counted across the packs from the first on, in a
+  // scene whose first step was made. False (nothing changes) when the packs hold fewer.
+  static bool StepToLevel(IGameProgressFlow& _flow, int _n);
 
  private:
   void OnSolved();
   void OnFailed(int order);
   void AnnounceBossLevel();
+  // A gain went to the player record: every player widget shows it.
+  void RefreshEvery();
+  // Injects the HUD's level label, stage dots, score and experience bar again.
+  void RefreshUILabels();
+  // Promotes the player when the score has reached the rank's bound.
+  void CheckLevelUp();
 
   // Injected.
-  InterimLevelOwner* owner_ = nullptr;
+  IGameProgressFlow* flow_ = nullptr;
+  IReadWritePlayerAccess* record_ = nullptr;
+  States::ScoreContainer* score_ = nullptr;
   HotSpotPlacer* placer_ = nullptr;
   IngredientHighlight* highlight_ = nullptr;
   PizzaZone* zone_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/di/project_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "progress/player_stored_progress_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
 #include "services/analytics/analytics_data_installer.h"
@@ -18,6 +19,7 @@ void RegisterAll(Engine& engine) {
   ProjectContext::Create([](ProjectContext& project) {
     project.AddBindings([](DiContainer& c) { c.Bind<States::Preferences>().AsSingle(); });
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
+    project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
     project.AddInstaller<InterimFeaturesInstaller>();
   });

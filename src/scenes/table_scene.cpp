@@ -8,6 +8,7 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/ingredient_resource_installer.h"
+#include "level_design/level_check.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
@@ -23,10 +24,15 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "progress/game_flow_data_installer.h"
+#include "progress/level_pack_info_installer.h"
+#include "progress/popup_text_drawer.h"
+#include "progress/score_system_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
+#include "ui/animation_config_installer.h"
 
 namespace QV::Scenes {
 
@@ -37,7 +43,7 @@ namespace {
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
   kCounter = -40, kStackSlot = -31, kStack = -30, kPreview = -25, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
-  kBadge = 10, kCounterText = 11, kBoard = 12,
+  kBadge = 10, kCounterText = 11, kBoard = 12, kPopup = 20,
 };
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& path, int order) {
@@ -62,7 +68,7 @@ void BuildGameScene(Scene& s) {
   auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
                                                          resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
                                                          cfg.slicesPerPizza);
-  const char* first = InterimLevelOwner::kFirstPack;
+  const char* first = LevelPackInfoInstaller::kFirstPackPath;
   if (check->Survey(first) == 0) {
     Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
     Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
@@ -212,10 +218,12 @@ void BuildGameScene(Scene& s) {
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
 
-  // Templates and the pack flow.
+  // Templates and the pack flow: the level packs, the progression, the outcome, the score.
   GameObject* flowObject = s.CreateObject("[Pack Flow]");
+  auto* packs = flowObject->AddComponent<LevelPackInfoInstaller>();
+  auto* gameFlow = flowObject->AddComponent<GameFlowDataInstaller>();
   auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
-  auto* core = flowObject->AddComponent<LevelCoreObjectInstaller>();
+  auto* score = flowObject->AddComponent<States::ScoreSystemInstaller>();
   auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
   const std::string hotSpotController = cfg.hotSpot.controller;
   templates->hotSpotTemplate = Template{"HotSpot", [=](GameObject& root) {
@@ -231,9 +239,25 @@ void BuildGameScene(Scene& s) {
                                           spot->animator = HandleOf(animator);
                                         }};
 
+  // Score pop-ups: world-space text over the table, drawn above everything on it.
+  GameObject* popupObject = s.CreateObject("[Score Popups]");
+  auto* popups = popupObject->AddComponent<LevelDesign::PopupTextDrawer>();
+  const TableSettings::Popup popupLook = cfg.popup;
+  popups->popupTemplate = Template{"ScorePopup", [popupLook](GameObject& root) {
+                                     auto* text = root.AddComponent<TextMesh>();
+                                     text->characterSize = popupLook.characterSize;
+                                     text->SetColor(popupLook.color);
+                                     text->sortingOrder = kPopup;
+                                   }};
+  auto* beauty = popupObject->AddComponent<BeautyInstaller>();
+
   flow->queue = HandleOf(queue);
+  context->AddInstaller(packs);
+  context->AddInstaller(gameFlow);
   context->AddInstaller(flow);
-  context->AddInstaller(core);
+  // Before the templates' listener: a scored spot counts before the highlight moves on.
+  context->AddInstaller(score);
+  context->AddInstaller(beauty);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
     c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
@@ -247,6 +271,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
+  AddGameHud(s, *context);
 }
 
 }  // namespace QV::Scenes

@@ -65,6 +65,10 @@ struct TableSettings {
     std::string badge = "sprites/queue/badge";
     float characterSize = 0.34f;  // > 0
   } counterText;
+  struct Popup {  // the "+5" over a scored spot
+    float characterSize = 0.55f;  // > 0
+    Color color{0.227f, 0.141f, 0.086f, 1};
+  } popup;
   struct Zone {
     Vector3 center{0, 0, 0};
     Vector3 size{5.92f, 10.3f, 0};  // > 0 both ways
@@ -78,9 +82,10 @@ struct TableSettings {
   } layers;
   bool highlightEnabled = true;  // "features.HIGHLIGHT_ENABLED"
 
-  // Reads "<path>.json" over the built-in values; a missing or malformed file is logged
-  // and leaves them all.
-  static TableSettings Load(std::string_view path = "scenes/table");
+  // The record of "<path>.json" over the built-in values, read once per resources root and
+  // shared by every reader for the run, so each bad value is logged once; a missing or
+  // malformed file is logged and leaves them all.
+  static const TableSettings& Load(std::string_view path = "scenes/table");
 };
 
 }  // namespace QV::Scenes
