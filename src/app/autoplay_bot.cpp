@@ -22,6 +22,8 @@ namespace {
 // How far ahead a throw is followed, in physics steps: longer than any piece takes to
 // cross the zone.
 constexpr int kHorizon = 150;
+// A scene without a table is looked through again this many frames later.
+constexpr int kSearchGap = 30;
 // A human needs a moment between presses.
 constexpr int kPressGap = 6;
 // A spot stays promised to a piece this many frames past its predicted arrival, so the
@@ -45,6 +47,9 @@ AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vect
 
 bool AutoplayBot::FindScene() {
   if (slingshot_ && queue_ && zone_) return true;
+  const int64_t now = Time::frameCount();
+  if (now < nextSearchFrame_) return false;
+  nextSearchFrame_ = now + kSearchGap;
   Scene& s = Engine::Current()->activeScene();
   for (int i = 0; i < s.rootCount(); ++i) {
     GameObject* root = s.GetRoot(i);
@@ -52,13 +57,14 @@ bool AutoplayBot::FindScene() {
     if (auto* q = root->GetComponentInChildren<IngredientQueue>(true)) queue_ = HandleOf(q);
     if (auto* z = root->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
   }
+  if (!slingshot_ || !queue_ || !zone_) return false;
   reserved_.clear();
   pieceLearnt_ = false;
   // Until a piece of this scene has flown, the designed one.
   const Scenes::TableSettings::Piece designed = Scenes::TableSettings::Load().piece;
   designedMass_ = designed.mass;
   designedBox_ = designed.box.xy();
-  return slingshot_ && queue_ && zone_;
+  return true;
 }
 
 void AutoplayBot::LearnPiece() {

@@ -79,6 +79,7 @@ class AutoplayBot : public Component {
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
   Handle<PizzaZone> zone_;
+  int64_t nextSearchFrame_ = 0;      // FindScene looks through the scene again from then
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
