@@ -14,6 +14,7 @@
 #include "platform/engine/time.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "scenes/table_settings.h"
 
 namespace QV::App {
 
@@ -37,10 +38,6 @@ constexpr float kCircumscribed = 0.71f;  // half a unit square's diagonal, round
 constexpr float kMayGrow = 1.25f;
 constexpr float kMayShrink = 0.84f;
 constexpr float kSureMargin = 0.05f;
-// Until a piece of the scene has flown, its throw is taken to carry the piece the
-// designed way: a unit mass and a half-unit box.
-constexpr float kUntaughtMass = 1.0f;
-constexpr float kUntaughtBox = 0.5f;
 }  // namespace
 
 AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press)
@@ -57,6 +54,10 @@ bool AutoplayBot::FindScene() {
   }
   reserved_.clear();
   pieceLearnt_ = false;
+  // Until a piece of this scene has flown, the designed one.
+  const Scenes::TableSettings::Piece designed = Scenes::TableSettings::Load().piece;
+  designedMass_ = designed.mass;
+  designedBox_ = designed.box.xy();
   return slingshot_ && queue_ && zone_;
 }
 
@@ -79,9 +80,9 @@ void AutoplayBot::LearnPiece() {
     pieceLearnt_ = true;
     return;
   }
-  pieceSpeed_ = sling->pushForce / kUntaughtMass;
-  pieceInner_ = 0.5f * kUntaughtBox;
-  pieceOuter_ = kCircumscribed * kUntaughtBox;
+  pieceSpeed_ = sling->pushForce / designedMass_;
+  pieceInner_ = 0.5f * std::min(designedBox_.x, designedBox_.y);
+  pieceOuter_ = 0.5f * designedBox_.Length();
 }
 
 int AutoplayBot::LinkOf(const Transform* t) {

@@ -84,6 +84,8 @@ class AutoplayBot : public Component {
   int throws_ = 0;
   float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
   bool pieceLearnt_ = false;
+  float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene
+  Vector2 designedBox_{1, 1};
   int decidedFor_ = -1;
   size_t decidedTable_ = 0;
   bool wantMiss_ = false;

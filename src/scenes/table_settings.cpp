@@ -119,7 +119,7 @@ class Reader {
 
 }  // namespace
 
-TableSettings TableSettings::Load(std::string_view path) {
+static TableSettings ReadSettings(std::string_view path) {
   TableSettings s;
   auto file = Resources::LoadJson(path);
   if (!file || !file->is_object()) {
@@ -180,7 +180,7 @@ TableSettings TableSettings::Load(std::string_view path) {
   r.Positive("board", "width", s.board.width);
   r.Colour("board", "color", s.board.color);
 
-  Layers layers = s.layers;
+  TableSettings::Layers layers = s.layers;
   r.Integer("layers", "pieces", 0, 31, layers.pieces);
   r.Integer("layers", "spots", 0, 31, layers.spots);
   r.Integer("layers", "zone", 0, 31, layers.zone);
@@ -192,6 +192,10 @@ TableSettings TableSettings::Load(std::string_view path) {
   r.Flag("features", "HIGHLIGHT_ENABLED", s.highlightEnabled);
   r.WarnUnknown();
   return s;
+}
+
+const TableSettings& TableSettings::Load(std::string_view path) {
+  return *Resources::Shared<const TableSettings>(path, [](std::string_view p) { return std::make_shared<const TableSettings>(ReadSettings(p)); });
 }
 
 }  // namespace QV::Scenes

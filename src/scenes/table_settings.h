@@ -82,9 +82,10 @@ struct TableSettings {
   } layers;
   bool highlightEnabled = true;  // "features.HIGHLIGHT_ENABLED"
 
-  // Reads "<path>.json" over the built-in values; a missing or malformed file is logged
-  // and leaves them all.
-  static TableSettings Load(std::string_view path = "scenes/table");
+  // The record of "<path>.json" over the built-in values, read once per resources root and
+  // shared by every reader for the run, so each bad value is logged once; a missing or
+  // malformed file is logged and leaves them all.
+  static const TableSettings& Load(std::string_view path = "scenes/table");
 };
 
 }  // namespace QV::Scenes

@@ -81,6 +81,9 @@ TEST_F(Settings, EachBadValueIsLoggedWithItsKeyAndKeepsItsBuiltInValue) {
            "scenes/table :: layers.pieces :: 40 is outside [0, 31]; the built-in value stays",
        })
     EXPECT_TRUE(log.Contains(line)) << line;
+  // Read once: a second reader gets the same record and no second line.
+  EXPECT_EQ(&TableSettings::Load(), &TableSettings::Load());
+  EXPECT_EQ(log.Count("scenes/table :: pizzaViews :: not an integer; the built-in value stays"), 1);
   Resources::SetRoot(Testing::ResourcesDir());
 }
 
