@@ -117,8 +117,8 @@ TEST_F(WidgetsTest, RefreshDurationIsZeroForTheFirstRequestOnlyWhenTheSceneGives
     auto* installer = NewObject("config")->AddComponent<AnimationConfigInstaller>();
     installer->progressBarRefreshDuration = given;
     installer->InstallBindings(scope);
-    float first = *scope.Resolve<float>("duration");
-    float second = *scope.Resolve<float>("duration");
+    float first = scope.Get<float>("duration");
+    float second = scope.Get<float>("duration");
     EXPECT_EQ(first, given);
     EXPECT_EQ(second, given == 0 ? 0.5f : given);
   }

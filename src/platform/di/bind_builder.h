@@ -58,7 +58,7 @@ auto WithContext(F f) {
 template <class U, class G>
 auto Getter(DiContainer* owner, G g, BindingId uid) {
   return [owner, g = std::move(g), uid](const InjectContext& ctx) mutable -> decltype(auto) {
-    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectClass};
+    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectClass, ctx.objectLife};
     U* u = Requests::Pointer<U>(sub);
     if (!u) Fail(sub, "The getter's target " + DescribeRequest(sub) + " yielded nothing");
     return std::invoke(g, u);

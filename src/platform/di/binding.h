@@ -70,6 +70,8 @@ class Source {
   TypeId concrete = nullptr;
   bool makesValues = false;  // value requests can skip the object path
   bool creates = false;      // Produce builds a new plain object (a caller may own it)
+  bool keepsNew = false;     // a transient's object request makes something the container
+                             // must keep for the asker (a plain object, a sub-container)
   bool fixed = false;        // always the same given instance (scope does not matter)
   bool building = false;     // inside Produce: coming back here is a circular dependency
 

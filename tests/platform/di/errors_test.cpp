@@ -42,7 +42,7 @@ using InjectionErrors = Testing::EngineTest;  // for the log capture
 TEST_F(InjectionErrors, AMissingBindingNamesContractIdAndChain) {
   DiContainer c;
   c.Bind<Bar>();
-  c.Bind<Baz>();
+  c.Bind<Baz>().AsCached();
   const std::string expected =
       "Unable to resolve 'QV::DiTest::IGauge' (id 'QV::DiTest::SLOT::RIGHT') while building: QV::DiTest::Bar <- QV::DiTest::Baz";
   EXPECT_EQ(MessageOf([&] { c.Resolve<Baz>(); }), expected);
@@ -77,6 +77,13 @@ class FieldA {
   FieldB* b = nullptr;
 };
 
+class HoldsA {
+  PZ_INJECTABLE(HoldsA, Field(&HoldsA::a))
+
+ public:
+  FieldA* a = nullptr;
+};
+
 TEST_F(InjectionErrors, ConstructionCyclesAreErrorsFieldCyclesOfSharedObjectsAreNot) {
   DiContainer c;
   c.Bind<CycleA>().AsSingle();
@@ -87,7 +94,8 @@ TEST_F(InjectionErrors, ConstructionCyclesAreErrorsFieldCyclesOfSharedObjectsAre
   DiContainer transient;
   transient.Bind<FieldA>();
   transient.Bind<FieldB>();
-  EXPECT_NE(MessageOf([&] { transient.Resolve<FieldA>(); }).find("Circular dependency on 'QV::DiTest::FieldA'"),
+  transient.Bind<HoldsA>().AsCached();
+  EXPECT_NE(MessageOf([&] { transient.Resolve<HoldsA>(); }).find("Circular dependency on 'QV::DiTest::FieldA'"),
             std::string::npos);
 
   DiContainer shared;
@@ -102,8 +110,8 @@ struct Gauge : IGauge {};
 
 TEST_F(InjectionErrors, TwoEqualCandidatesAreAmbiguous) {
   DiContainer c;
-  c.Bind<IGauge>().To<Gauge>();
-  c.Bind<IGauge>().To<Gauge>();
+  c.Bind<IGauge>().To<Gauge>().AsCached();
+  c.Bind<IGauge>().To<Gauge>().AsCached();
   EXPECT_EQ(MessageOf([&] { c.Resolve<IGauge>(); }),
             "Ambiguous request for 'QV::DiTest::IGauge': 2 bindings of one container match");
   EXPECT_EQ(c.ResolveAll<IGauge>().size(), 2u) << "arrays take them all";
