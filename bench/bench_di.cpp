@@ -40,20 +40,35 @@ void BM_ResolveTransientOwned(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveTransientOwned);
 
-// The container keeps each new object until it is disposed (the T* field case). A child
-// container is swapped now and then, outside the timing, so memory stays flat.
+// The container keeps each new object for the object it is injected into (a T* field):
+// an asker the container keeps is injected again and again. A child container is swapped
+// now and then, outside the timing, so memory stays flat.
+class Asker {
+  PZ_INJECTABLE(Asker, Field(&Asker::trigger))
+
+ public:
+  Trigger* trigger = nullptr;
+};
+
 void BM_ResolveTransientKept(benchmark::State& state) {
   QV::DiContainer app;
   Bind(app);
-  auto scene = std::make_unique<QV::DiContainer>(&app);
-  scene->Bind<Trigger>().AsTransient();
+  std::unique_ptr<QV::DiContainer> scene;
+  Asker* asker = nullptr;
+  auto fresh = [&] {
+    scene = std::make_unique<QV::DiContainer>(&app);
+    scene->Bind<Trigger>().AsTransient();
+    scene->Bind<Asker>().AsSingle();
+    asker = scene->Resolve<Asker>();
+  };
+  fresh();
   int n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scene->Resolve<Trigger>());
+    scene->Inject(asker);
+    benchmark::DoNotOptimize(asker->trigger);
     if (++n == 4096) {
       state.PauseTiming();
-      scene = std::make_unique<QV::DiContainer>(&app);
-      scene->Bind<Trigger>().AsTransient();
+      fresh();
       n = 0;
       state.ResumeTiming();
     }

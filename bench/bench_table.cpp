@@ -12,6 +12,7 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
+#include "progress/i_game_progress_flow.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 
@@ -28,7 +29,7 @@ void BM_FourPizzaTableFrame(benchmark::State& state) {
   engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
   auto& c = QV::SceneContext::Find(engine.activeScene())->container();
   // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
-  c.Resolve<QV::InterimLevelOwner>()->Jump("LevelPacks/LevelPack_02", 2);
+  QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
   engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
   QV::GameObject* bot = engine.persistentScene().CreateObject("bot");
   bot->AddComponent<QV::App::AutoplayBot>(0.0, 1u, [&](QV::Vector2 w) { input.Tap(w); });

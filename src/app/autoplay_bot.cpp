@@ -1,103 +1,167 @@
 #include "app/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
 #include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "scenes/table_settings.h"
 
 namespace QV::App {
 
 namespace {
-constexpr int kHorizon = 150;      // frames looked ahead
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The local pose of t after `seconds` more of its clip.
-void FutureLocal(const Transform& t, float seconds, Vector3& pos, float& rot, Vector3& scale) {
-  pos = t.localPosition();
-  rot = t.localRotationZ();
-  scale = t.localScale();
-  auto* anim = t.gameObject()->GetComponent<Animation>();
-  if (!anim || !anim->isActiveAndEnabled() || !anim->isPlaying()) return;
-  AnimationClipRef clip = anim->GetClip(anim->currentClip());
-  if (!clip || clip->length <= 0) return;
-  float time = anim->time() + seconds * anim->GetSpeed(anim->currentClip());
-  if (clip->loop) {
-    time = std::fmod(time, clip->length);
-    if (time < 0) time += clip->length;
-  } else {
-    time = std::clamp(time, 0.0f, clip->length);
-  }
-  auto curve = [&](ClipProperty p, float fallback) {
-    auto it = clip->curves.find(p);
-    return it == clip->curves.end() ? fallback : it->second.Evaluate(time);
-  };
-  pos.x = curve(ClipProperty::PositionX, pos.x);
-  pos.y = curve(ClipProperty::PositionY, pos.y);
-  rot = curve(ClipProperty::RotationZ, rot);
-  scale.x = curve(ClipProperty::ScaleX, scale.x);
-  scale.y = curve(ClipProperty::ScaleY, scale.y);
-}
+// How far ahead a throw is followed, in physics steps: longer than any piece takes to
+// cross the zone.
+constexpr int kHorizon = 150;
+// A scene without a table is looked through again this many frames later.
+constexpr int kSearchGap = 30;
+// A human needs a moment between presses.
+constexpr int kPressGap = 6;
+// A spot stays promised to a piece this many frames past its predicted arrival, so the
+// next throw does not aim at it while the catch is still to come.
+constexpr int kReserveSlack = 8;
+// After the first possible contact, a sure one on the same spot is looked for this many
+// steps longer before the throw counts as a glancing one.
+constexpr int kSettleSteps = 12;
+// Boxes turn, and the highlight may change while the piece flies (the next ingredient
+// loads): its highlighted state scales a spot by 1.18. A contact is possible within the
+// circumscribed radii with room for that growth, and sure within the inscribed radii
+// with room for the spot to shrink back, less a margin.
+constexpr float kCircumscribed = 0.71f;  // half a unit square's diagonal, rounded up
+constexpr float kMayGrow = 1.25f;
+constexpr float kMayShrink = 0.84f;
+constexpr float kSureMargin = 0.05f;
 }  // namespace
 
 AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press)
     : missRate_(missRate), rng_(seed), press_(std::move(press)) {}
 
-Vector3 AutoplayBot::PredictWorldPosition(const Transform& t, float seconds) {
-  Vector3 p{0, 0, 0};
-  for (const Transform* cur = &t; cur; cur = cur->parent()) {
-    Vector3 lp, ls;
-    float lr;
-    FutureLocal(*cur, seconds, lp, lr, ls);
-    p = RotateZ({p.x * ls.x, p.y * ls.y, p.z}, lr) + lp;
-  }
-  return p;
-}
-
 bool AutoplayBot::FindScene() {
-  if (slingshot_ && queue_) return true;
+  if (slingshot_ && queue_ && zone_) return true;
+  const int64_t now = Time::frameCount();
+  if (now < nextSearchFrame_) return false;
+  nextSearchFrame_ = now + kSearchGap;
   Scene& s = Engine::Current()->activeScene();
   for (int i = 0; i < s.rootCount(); ++i) {
-    if (auto* sl = s.GetRoot(i)->GetComponentInChildren<User::Slingshot>(true)) slingshot_ = HandleOf(sl);
-    if (auto* q = s.GetRoot(i)->GetComponentInChildren<IngredientQueue>(true)) queue_ = HandleOf(q);
+    GameObject* root = s.GetRoot(i);
+    if (auto* sl = root->GetComponentInChildren<User::Slingshot>(true)) slingshot_ = HandleOf(sl);
+    if (auto* q = root->GetComponentInChildren<IngredientQueue>(true)) queue_ = HandleOf(q);
+    if (auto* z = root->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
   }
+  if (!slingshot_ || !queue_ || !zone_) return false;
   reserved_.clear();
-  return slingshot_ && queue_;
+  pieceLearnt_ = false;
+  // Until a piece of this scene has flown, the designed one.
+  const Scenes::TableSettings::Piece designed = Scenes::TableSettings::Load().piece;
+  designedMass_ = designed.mass;
+  designedBox_ = designed.box.xy();
+  return true;
 }
 
-AutoplayBot::Hit AutoplayBot::FirstHit(const std::vector<IngredientHotSpot*>& spots, float lineX, float y0,
-                                       float speed) const {
-  constexpr float kPieceInner = 0.25f, kPieceOuter = 0.36f;  // the piece box's in- and circumscribed radii
+void AutoplayBot::LearnPiece() {
+  if (pieceLearnt_) return;
+  User::Slingshot* sling = slingshot_.get();
+  for (auto& [order, handle] : sling->throwns()) {
+    IngredientPiece* piece = handle.get();
+    if (!piece || piece->transform().parent()) continue;  // a caught piece takes its spot's scale
+    const Rigidbody2D* body = piece->body();
+    const auto* box = piece->gameObject()->GetComponent<BoxCollider2D>();
+    if (!body || !box) continue;
+    Vector3 scale = piece->transform().lossyScale();
+    float w = box->size().x * std::fabs(scale.x), h = box->size().y * std::fabs(scale.y);
+    float mass = body->mass() > 0 ? body->mass() : w * h;  // 0: from the area at density 1
+    if (mass <= 0) continue;
+    pieceSpeed_ = sling->pushForce / mass;
+    pieceInner_ = 0.5f * std::min(w, h);
+    pieceOuter_ = 0.5f * std::sqrt(w * w + h * h);
+    pieceLearnt_ = true;
+    return;
+  }
+  pieceSpeed_ = sling->pushForce / designedMass_;
+  pieceInner_ = 0.5f * std::min(designedBox_.x, designedBox_.y);
+  pieceOuter_ = 0.5f * designedBox_.Length();
+}
+
+int AutoplayBot::LinkOf(const Transform* t) {
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (links_[i].transform == t) return int(i);
+  const int parent = t->parent() ? LinkOf(t->parent()) : -1;  // parents come first
+  Link link;
+  link.transform = t;
+  link.parent = parent;
+  link.position = t->localPosition();
+  link.rotation = t->localRotationZ();
+  link.scale = t->localScale();
+  if (const auto* anim = t->gameObject()->GetComponent<Animation>(); anim && anim->isActiveAndEnabled() && anim->isPlaying()) {
+    AnimationClipRef clip = anim->GetClip(anim->currentClip());
+    if (clip && clip->length > 0) {
+      link.clip = clip.get();  // the animation keeps it for the rest of this update
+      link.clipTime = anim->time();
+      link.clipSpeed = anim->GetSpeed(anim->currentClip());
+    }
+  }
+  if (!link.clip) Local(link, link.position, link.rotation, link.scale);
+  link.moves = link.clip || (parent >= 0 && links_[size_t(parent)].moves);
+  links_.push_back(link);
+  return int(links_.size()) - 1;
+}
+
+void AutoplayBot::Local(Link& link, Vector3 p, float rotation, Vector3 s) {
+  const float rad = rotation * Mathf::Deg2Rad, c = std::cos(rad), sn = std::sin(rad);
+  link.lax = c * s.x, link.lay = sn * s.x, link.lbx = -sn * s.y, link.lby = c * s.y;
+  link.lo = {p.x, p.y};
+}
+
+void AutoplayBot::Place(Link& link, float ahead) const {
+  if (link.clip) {
+    Vector3 p = link.position, s = link.scale;
+    float r = link.rotation;
+    link.clip->SampleTransform(link.clipTime + ahead * link.clipSpeed, p, r, s);
+    Local(link, p, r, s);
+  }
+  if (link.parent < 0) {
+    link.ax = link.lax, link.ay = link.lay, link.bx = link.lbx, link.by = link.lby;
+    link.o = link.lo;
+    return;
+  }
+  const Link& up = links_[size_t(link.parent)];
+  link.ax = up.ax * link.lax + up.bx * link.lay;
+  link.ay = up.ay * link.lax + up.by * link.lay;
+  link.bx = up.ax * link.lbx + up.bx * link.lby;
+  link.by = up.ay * link.lbx + up.by * link.lby;
+  link.o = {up.ax * link.lo.x + up.bx * link.lo.y + up.o.x, up.ay * link.lo.x + up.by * link.lo.y + up.o.y};
+}
+
+AutoplayBot::Hit AutoplayBot::FirstHit(Vector2 from, float topY) {
+  for (Link& link : links_) Place(link, 0);
   Hit first;
   for (int k = 1; k < kHorizon; ++k) {
-    float ahead = float(k) * kFrame;
-    Vector2 piece{lineX, y0 + speed * ahead};
-    for (IngredientHotSpot* spot : spots) {
-      const BoxCollider2D* box = spot->boxBody.get();
-      Vector3 scale = spot->transform().lossyScale();
-      float w = box->size().x * std::fabs(scale.x), h = box->size().y * std::fabs(scale.y);
-      float d = (PredictWorldPosition(spot->transform(), ahead).xy() - piece).Length();
-      // Boxes turn, and a highlight may grow a spot on the way: a contact is possible
-      // within the circumscribed radii with room to grow, sure within the inscribed ones
-      // with room to shrink back.
-      bool possible = d < kPieceOuter + 0.71f * std::max(w, h) * 1.25f;
-      bool sure = d < kPieceInner + 0.5f * std::min(w, h) * 0.84f - 0.05f;
+    const float ahead = float(k) * Time::fixedDeltaTime;
+    const Vector2 piece{from.x, from.y + pieceSpeed_ * ahead};
+    for (Link& link : links_)
+      if (link.moves) Place(link, ahead);
+    for (const Candidate& c : candidates_) {
+      const float d = (links_[size_t(c.link)].o - piece).Length();
+      const bool possible = d < c.reach, sure = d < c.sure;
       if (!first.spot) {
-        if (possible) first = {spot, k, sure};
-      } else if (spot == first.spot) {
-        if (sure && !first.sure) first = {spot, k, true};
+        if (possible) first = {c.spot, k, sure};
+      } else if (c.spot == first.spot) {
+        if (sure && !first.sure) first = {c.spot, k, true};
       } else if (possible && !first.sure) {
         return {first.spot, first.frames, false};  // another spot may take it first
       }
     }
-    if (first.spot && (first.sure || k - first.frames > 12)) return first;
-    if (piece.y > 6.5f) break;
+    if (first.spot && (first.sure || k - first.frames > kSettleSteps)) return first;
+    if (piece.y - pieceOuter_ > topY) break;  // it has left the zone
   }
   return first;
 }
@@ -110,42 +174,46 @@ void AutoplayBot::Update() {
   if (sling->throwns().count(queue->StockPointer)) return;  // exhausted
   if (!sling->TouchBegan().empty()) return;                  // another mode owns the press
   const int64_t now = Time::frameCount();
-  if (now - lastThrowFrame_ < 6) return;  // a human needs a moment between presses
+  if (now - lastThrowFrame_ < kPressGap) return;
   for (auto it = reserved_.begin(); it != reserved_.end();) it = it->second < now ? reserved_.erase(it) : std::next(it);
 
-  const std::string& sort = queue->Current().key;
-  float lineX = sling->transform().position().x;
-  float y0 = sling->transform().position().y - 1.0f;
-  // Pieces fly straight up at pushForce / mass; a piece in flight tells the mass.
-  if (!sling->throwns().empty())
-    if (auto* piece = sling->throwns().rbegin()->second.get())
-      if (auto* rb = piece->body(); rb && rb->velocity().y > 0.1f && !piece->transform().parent())
-        pieceSpeed_ = rb->velocity().y;
-  float speed = pieceSpeed_ > 0 ? pieceSpeed_ : sling->pushForce;
+  LearnPiece();
+
   // Each queue position decides once whether this throw goes wrong.
   if (decidedFor_ != queue->StockPointer || decidedTable_ != queue->InStock.size()) {
     decidedFor_ = queue->StockPointer;
     decidedTable_ = queue->InStock.size();
     wantMiss_ = missRate_ > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < missRate_;
   }
-  const bool wantMiss = wantMiss_;
-  Scene& s = Engine::Current()->activeScene();
-  std::vector<IngredientHotSpot*> spots;
-  for (int i = 0; i < s.rootCount(); ++i)
-    for (auto* spot : s.GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>()) spots.push_back(spot);
 
-  std::vector<IngredientHotSpot*> open;
-  for (auto* spot : spots) {
-    const BoxCollider2D* box = spot->boxBody.get();
-    if (box && box->enabled() && spot->Sort() == sort) open.push_back(spot);
+  // The open spots of the loaded sort, with the chains that carry them.
+  const std::string& sort = queue->Current().key;
+  links_.clear();
+  candidates_.clear();
+  for (const auto& handle : zone_->spotPoints()) {
+    IngredientHotSpot* spot = handle.get();
+    const BoxCollider2D* box = spot ? spot->boxBody.get() : nullptr;
+    if (!box || !box->enabled() || spot->Sort() != sort) continue;
+    Vector3 scale = spot->transform().lossyScale();
+    float w = box->size().x * std::fabs(scale.x), h = box->size().y * std::fabs(scale.y);
+    candidates_.push_back({spot, LinkOf(&spot->transform()), pieceOuter_ + kCircumscribed * std::max(w, h) * kMayGrow,
+                           pieceInner_ + 0.5f * std::min(w, h) * kMayShrink - kSureMargin});
   }
-  Hit hit = FirstHit(open, lineX, y0, speed);
+
+  float topY = 1e9f;
+  if (const auto* area = zone_->gameObject()->GetComponent<BoxCollider2D>()) {
+    const Transform& zt = zone_->transform();
+    topY = zt.position().y + (area->offset().y + 0.5f * area->size().y) * std::fabs(zt.lossyScale().y);
+  }
+  const Vector3 spawn = sling->SpawnPoint();
+  Hit hit = FirstHit(spawn.xy(), topY);
   // A good throw meets a spot no earlier piece is heading for, right in its middle.
   bool good = hit.spot && hit.sure && !reserved_.count(hit.spot->index());
   // A wrong moment: the piece would meet no spot squarely.
-  if (wantMiss ? good : !good) return;
-  if (good) reserved_[hit.spot->index()] = now + hit.frames + 8;
-  press_({lineX, sling->transform().position().y});
+  if (wantMiss_ ? good : !good) return;
+  if (good) reserved_[hit.spot->index()] = now + hit.frames + kReserveSlack;
+  const Vector3 at = sling->transform().position();
+  press_({at.x, at.y});
   lastThrowFrame_ = now;
   ++throws_;
 }

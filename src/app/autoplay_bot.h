@@ -2,17 +2,24 @@
 // The autoplay bot: plays the table like a good player. It fires when an open spot of
 // the loaded sort will cross the throw line as the piece arrives, and waits otherwise;
 // with a miss rate it fires at a wrong moment on that share of its throws.
+//
+// It asks the game for what it needs: the slingshot's spawn point and throw, the zone's
+// spots and area, the spots' boxes and the motion clips that carry them. Each update it
+// resolves the spots' parent chains once and then follows them frame by frame.
 #include <functional>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/engine/component.h"
 
 namespace QV {
+class AnimationClip;
 class IngredientHotSpot;
 class IngredientQueue;
+class PizzaZone;
 namespace User {
 class Slingshot;
 }
@@ -28,32 +35,64 @@ class AutoplayBot : public Component {
   void Update() override;
   int throws() const { return throws_; }
 
-  // World position of t's origin `seconds` from now, from the motion clips of it and its
-  // parents (positions elsewhere stay as they are).
-  static Vector3 PredictWorldPosition(const Transform& t, float seconds);
-
  private:
-  bool FindScene();
+  // One transform of a spot's parent chain, as it moves over the look-ahead.
+  struct Link {
+    const Transform* transform = nullptr;
+    int parent = -1;  // index into links_; -1 for a root
+    Vector3 position, scale;  // local values now; a clip replaces the ones it drives
+    float rotation = 0;
+    const AnimationClip* clip = nullptr;  // playing on it; nullptr: it keeps its pose
+    float clipTime = 0, clipSpeed = 0;
+    bool moves = false;  // it or a parent plays a clip
+    // Local transform (fixed unless a clip plays) and world transform at the step being
+    // looked at: axis columns (ax, ay), (bx, by) and origin o.
+    float lax = 1, lay = 0, lbx = 0, lby = 1;
+    Vector2 lo;
+    float ax = 1, ay = 0, bx = 0, by = 1;
+    Vector2 o;
+  };
+  struct Candidate {
+    IngredientHotSpot* spot;
+    int link;           // the spot's own link
+    float reach, sure;  // centre distances: a contact is possible within reach, sure within sure
+  };
   struct Hit {
     IngredientHotSpot* spot = nullptr;  // the first open spot of the sort the piece meets
     int frames = -1;                    // frames until then
     bool sure = false;                  // it meets the spot near its centre
   };
-  // Follows a piece fired now through the open spots of its sort.
-  Hit FirstHit(const std::vector<IngredientHotSpot*>& spots, float lineX, float y0, float speed) const;
+
+  bool FindScene();
+  // What a thrown piece is: its speed and its box's radii, from a piece in flight once
+  // one has been seen in the scene, the designed piece until then.
+  void LearnPiece();
+  int LinkOf(const Transform* t);
+  static void Local(Link& link, Vector3 position, float rotation, Vector3 scale);
+  void Place(Link& link, float ahead) const;
+  // Follows a piece fired now through the candidates.
+  Hit FirstHit(Vector2 from, float topY);
 
   double missRate_;
   std::mt19937 rng_;
   std::function<void(Vector2)> press_;
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
+  Handle<PizzaZone> zone_;
+  int64_t nextSearchFrame_ = 0;      // FindScene looks through the scene again from then
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
-  float pieceSpeed_ = 0;  // measured; 0 until a piece has flown
+  float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
+  bool pieceLearnt_ = false;
+  float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene
+  Vector2 designedBox_{1, 1};
   int decidedFor_ = -1;
   size_t decidedTable_ = 0;
   bool wantMiss_ = false;
+  // Rebuilt each update; kept to reuse their storage.
+  std::vector<Link> links_;
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace QV::App

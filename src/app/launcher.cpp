@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -13,16 +15,19 @@
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
+#include "platform/di/injection_error.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/resources.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/app_platform.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
-#include "platform/audio/audio_system.h"
-#include "platform/input/input_system.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
@@ -56,82 +61,84 @@ bool HasDisplay() {
   return (x && *x) || (w && *w);
 }
 
-}  // namespace
+// A message as one line of stderr.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
 
-int RunLauncher(int argc, char** argv) {
-  std::string error;
-  auto parsed = ParseOptions(argc, argv, error);
-  if (!parsed) {
-    std::fprintf(stderr, "pizzasling: %s (see --help)\n", error.c_str());
-    return 2;
+// The run's lines on stderr: once the log file is open, the log goes there alone, and
+// stderr carries only what the player must see, each kind once.
+class Notices {
+ public:
+  explicit Notices(std::string logFile) : logFile_(std::move(logFile)) {}
+
+  void Fatal(const std::string& what) {
+    Debug::LogError("Launcher :: fatal error :: " + what);
+    if (fatal_.exchange(true)) return;
+    if (logFile_.empty()) std::fprintf(stderr, "pizzasling: fatal error: %s\n", OneLine(what).c_str());
+    else std::fprintf(stderr, "pizzasling: fatal error: %s (details in %s)\n", OneLine(what).c_str(), logFile_.c_str());
   }
-  Options opt = *parsed;
-  if (opt.help) {
-    std::fputs(UsageText(), stdout);
-    return 0;
+  void CannotSave(const std::string& file, const std::string& why) {
+    if (cannotSave_.exchange(true)) return;
+    std::fprintf(stderr, "pizzasling: warning: progress cannot be saved (%s: %s); the game goes on\n", file.c_str(),
+                 OneLine(why).c_str());
   }
-  if (!opt.headless && !HasDisplay()) {
-    std::fprintf(stderr, "pizzasling: no display found; set DISPLAY or run with --headless\n");
+  bool fatal() const { return fatal_; }
+
+ private:
+  std::string logFile_;  // empty: no log file
+  std::atomic<bool> fatal_{false}, cannotSave_{false};
+};
+
+void Describe(Notices& notices, std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const InjectionError& err) {
+    notices.Fatal(err.what());
+  } catch (const std::exception& err) {
+    notices.Fatal(std::string("uncaught exception: ") + err.what());
+  } catch (...) {
+    notices.Fatal("uncaught exception of an unknown type");
+  }
+}
+
+// The whole run: systems up, frames, teardown. Returns the exit status.
+int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
+         std::optional<InputScript>& script) {
+  AudioSystem audio(AudioSystem::Options{.dummyDriver = opt.headless});
+  Engine engine;
+  PhysicsWorld physics(engine);
+  GameObject* host = engine.persistentScene().CreateObject("[Run]");
+  host->AddComponent<RunObserver>(stats);
+  if (opt.autoplay)
+    host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
+      if (InputSystem* input = InputSystem::Current()) input->Tap(world);
+    });
+
+  // The host: a window, or the same renderer on the offscreen video driver. Headless
+  // runs draw only the frames they photograph; a development build draws every frame,
+  // so that scripted presses can reach the debug buttons.
+  RenderSettings renderSettings;
+  renderSettings.headless = opt.headless;
+  renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
+  RenderSystem render(engine, renderSettings);
+  if (!render.ok()) {
+    std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
     return 3;
   }
-  if (opt.headless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
+  // Window events (quit, focus as pause and resume), mouse, touch and the input script.
+  InputSystem input(engine, &render);
+  if (script) input.SetScript(std::move(*script));
+  if (opt.devBuild) DebugButtons::Install(render);
 
-  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (!fs::is_directory(dataDir, ec)) {
-    std::fprintf(stderr, "pizzasling: cannot use data directory %s\n", dataDir.c_str());
-    return 4;
-  }
-  std::string logFile = opt.logFile.empty() ? (fs::path(dataDir) / "pizzasling.log").string() : opt.logFile;
-  if (!Debug::OpenLogFile(logFile)) std::fprintf(stderr, "pizzasling: cannot open log file %s\n", logFile.c_str());
-
-  Application::SetPersistentDataPath(dataDir);
-  Application::SetDebugBuild(opt.devBuild);
-  Application::SetTargetFrameRate(60);
-  Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv[0]) : opt.resources);
-  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
-  PlayerPrefs::Open(dataDir);
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-
-  RunStats stats;
-  {
-    AudioSystem audio(AudioSystem::Options{.dummyDriver = opt.headless});
-    Engine engine;
-    PhysicsWorld physics(engine);
-    GameObject* host = engine.persistentScene().CreateObject("[Run]");
-    host->AddComponent<RunObserver>(stats);
-    if (opt.autoplay)
-      host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
-        if (InputSystem* input = InputSystem::Current()) input->Tap(world);
-      });
-
-    // The host: a window, or the same renderer on the offscreen video driver. Headless
-    // runs draw only the frames they photograph; a development build draws every frame,
-    // so that scripted presses can reach the debug buttons.
-    RenderSettings renderSettings;
-    renderSettings.headless = opt.headless;
-    renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
-    RenderSystem render(engine, renderSettings);
-    if (!render.ok()) {
-      std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
-      return 3;
-    }
-    // Window events (quit, focus as pause and resume), mouse, touch and the input script.
-    InputSystem input(engine, &render);
-    if (!opt.inputScript.empty() && !input.LoadScript(opt.inputScript)) {
-      std::fprintf(stderr, "pizzasling: cannot read input script %s\n", opt.inputScript.c_str());
-      return 2;
-    }
-    if (opt.devBuild) DebugButtons::Install(render);
+  try {
     // The game's scenes come last: they set up the systems above to their needs.
-    Scenes::RegisterAll(engine);
-    engine.LoadScene(Scenes::FirstScene());
+    if (setup.registerScenes) setup.registerScenes(engine);
+    else Scenes::RegisterAll(engine);
+    if (opt.level > 0) Scenes::SetStartLevel(opt.level);
+    engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
     const double fixedDt = 1.0 / Application::targetFrameRate();
@@ -147,21 +154,142 @@ int RunLauncher(int argc, char** argv) {
       }
       engine.Frame(dt);
       auto spent = Clock::now() - t0;
-      stats.frameMs.push_back(std::chrono::duration<double, std::milli>(spent).count());
-      ++stats.frames;
+      stats.frameMs.Add(std::chrono::duration<double, std::milli>(spent).count());
+      // A mark to compare the end of a long run with.
+      if (++stats.frames == 100000) Debug::Log(Format("Launcher :: frame 100000 :: rss_mb {0}", ResidentMb()));
       // Without vertical sync the window would spin: hold the frame rate.
       double left = fixedDt - std::chrono::duration<double>(spent).count();
       if (!opt.headless && left > 0.002) SDL_Delay(Uint32(left * 1000) - 1);
     }
+  } catch (...) {
+    Describe(notices, std::current_exception());
+  }
+  Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
+
+  // The app-wide end, after a fatal error too: scenes go while the systems they use are
+  // still up, the persistent one last, so that what the game saves at the end is saved.
+  try {
     Application::OnQuit().Raise();
     DebugButtons::Uninstall();
+    engine.activeScene().DestroyAllImmediate();
+    engine.persistentScene().DestroyAllImmediate();
+  } catch (...) {
+    // The scenes are half gone and their destructors would meet the same fault: keep what
+    // is saved, then end here.
+    Describe(notices, std::current_exception());
+    PlayerPrefs::Close();
+    Debug::OpenLogFile("");
+    std::fflush(nullptr);
+    std::_Exit(kExitFatal);
   }
-  PlayerPrefs::Close();
-  SDL_Quit();
-  Debug::Log(Format("Launcher :: end :: {0} frames", stats.frames));
+  if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
+  if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
+  return notices.fatal() ? kExitFatal : Application::exitStatus();
+}
+
+}  // namespace
+
+int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
+  Application::ResetQuit();
+  if (!opt.headless && !HasDisplay()) {
+    std::fprintf(stderr, "pizzasling: no display found; set DISPLAY or run with --headless\n");
+    return 3;
+  }
+  std::string error;
+  if (!CheckPaths(opt, error)) {
+    std::fprintf(stderr, "pizzasling: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (opt.headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (!fs::is_directory(dataDir, ec)) {
+    std::fprintf(stderr, "pizzasling: cannot use data directory %s\n", dataDir.c_str());
+    return 4;
+  }
+  std::string logFile = opt.logFile.empty() ? (fs::path(dataDir) / "pizzasling.log").string() : opt.logFile;
+  const bool logOpen = Debug::OpenLogFile(logFile);
+  Notices notices(logOpen ? logFile : "");
+  // The log goes to its file alone; stderr keeps to the lines of Notices.
+  Debug::SetEchoToStderr(false);
+  if (!logOpen && opt.logFile.empty())  // the data directory takes no files: saving fails too
+    notices.CannotSave(dataDir, "no file can be made there, the log neither");
+  else if (!logOpen)
+    std::fprintf(stderr, "pizzasling: cannot open log file %s; the run goes on without a log\n", logFile.c_str());
+  Storage::SetWriteFailureHandler([&notices](const std::string& file, const std::string& why) { notices.CannotSave(file, why); });
+
+  Application::SetPersistentDataPath(dataDir);
+  Application::SetDebugBuild(opt.devBuild);
+  Application::SetTargetFrameRate(60);
+  Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
+  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  // The app platform: its remote values and their cache; the HTTP client before any thread.
+  Sdk::Settings().remoteConfigSource = opt.remoteConfig;
+  Sdk::Settings().cacheDir = dataDir;
+  Sdk::InitNetwork();
+  if (!opt.remoteConfig.empty()) Debug::Log(Format("Launcher :: remote config :: {0}", opt.remoteConfig));
+
+  int status = 0;
+  std::optional<InputScript> script;
+  if (!opt.inputScript.empty() && !(script = InputScript::Load(opt.inputScript))) {
+    const char* why = fs::is_directory(opt.inputScript, ec) ? "a folder" : fs::exists(opt.inputScript, ec) ? "unreadable" : "no such file";
+    std::fprintf(stderr, "pizzasling: cannot read input script %s: %s\n", opt.inputScript.c_str(), why);
+    status = 2;
+  }
+  RunStats stats;
+  if (status == 0) {
+    PlayerPrefs::Open(dataDir);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    status = Play(opt, setup, stats, notices, script);
+    PlayerPrefs::Close();
+  }
+  Storage::SetWriteFailureHandler(nullptr);
+  // With the audio device left open, closing SDL would wait for its drain after all.
+  if (setup.leaveAudioToExit) SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~Uint32(SDL_INIT_AUDIO));
+  else SDL_Quit();
+  Debug::Log(Format("Launcher :: end :: {0} frames :: status {1}", stats.frames, status));
   Debug::OpenLogFile("");
-  if (opt.summary) std::printf("%s\n", stats.SummaryJson().c_str());
-  return 0;
+  Debug::SetEchoToStderr(true);
+  if (opt.summary && (status == 0 || status == kExitFatal)) std::printf("%s\n", stats.SummaryJson().c_str());
+  std::fflush(stdout);
+  return status;
+}
+
+int RunLauncher(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "pizzasling: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (parsed->help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  // An exception that meets a noexcept frame ends here rather than in an abort.
+  std::set_terminate([] {
+    std::string what = "terminated";
+    if (auto e = std::current_exception()) try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& err) {
+        what = err.what();
+      } catch (...) {
+      }
+    Debug::LogError("Launcher :: fatal error :: " + what);
+    std::fprintf(stderr, "pizzasling: fatal error: %s\n", OneLine(what).c_str());
+    Debug::OpenLogFile("");
+    std::fflush(nullptr);
+    std::_Exit(kExitFatal);
+  });
+  GameSetup setup;
+  setup.leaveAudioToExit = true;  // the process ends right after
+  return RunGame(*parsed, argv[0], setup);
 }
 
 }  // namespace QV::App

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace QV::App {
@@ -13,13 +16,15 @@ const char* UsageText() {
          "  --frames N             stop after N frames (headless default 600)\n"
          "  --autoplay             a bot plays like a good player\n"
          "  --bot-miss-rate R      share of the bot's throws fired at a wrong moment (0..1)\n"
-         "  --seed S               seed of the bot's choices\n"
+         "  --seed S               seed of the bot's choices (0..4294967295)\n"
          "  --data-dir DIR         persistent data directory (default: per user)\n"
          "  --resources DIR        designer data folder (default: the installed resources)\n"
          "  --log FILE             log file (default: pizzasling.log in the data directory)\n"
          "  --screenshot FILE@N    write a PNG of frame N (repeatable)\n"
          "  --input-script FILE    replay timed pointer presses and releases\n"
          "  --dev-build            the debug-build flag: development values and debug buttons\n"
+         "  --remote-config SRC    the remote values: a JSON file or an http(s):// URL\n"
+         "  --level N              start the pack game at level N of the pack order (from 1)\n"
          "  --summary              print one JSON object on the last line at exit\n"
          "  --help                 this text\n";
 }
@@ -40,7 +45,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
       {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
-      {"--input-script", &Options::inputScript}};
+      {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig}};
   auto fail = [&](std::string why) -> std::optional<Options> {
     error = std::move(why);
     return std::nullopt;
@@ -54,7 +59,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (a == name) o.*flag = done = true;
     if (done) continue;
     // Everything else takes a value.
-    const bool known = a == "--frames" || a == "--bot-miss-rate" || a == "--seed" || a == "--screenshot" ||
+    const bool known = a == "--frames" || a == "--bot-miss-rate" || a == "--seed" || a == "--screenshot" || a == "--level" ||
                        std::any_of(std::begin(kTexts), std::end(kTexts), [&](auto& t) { return t.first == a; });
     if (!known) return fail("unknown option " + std::string(a));
     if (i + 1 >= argc) return fail(std::string(a) + " needs a value");
@@ -67,22 +72,52 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--bot-miss-rate") {
       char* end = nullptr;
       o.botMissRate = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end || o.botMissRate < 0 || o.botMissRate > 1) return fail("--bot-miss-rate needs a number in 0..1");
+      // Written so that nan fails too.
+      if (end == v.c_str() || *end || !(o.botMissRate >= 0 && o.botMissRate <= 1))
+        return fail("--bot-miss-rate needs a number in 0..1");
     } else if (a == "--seed") {
       long seed = 0;
-      if (!ParseLong(v, seed)) return fail("--seed needs a whole number");
-      o.seed = unsigned(seed);
+      if (!ParseLong(v, seed) || seed < 0 || seed > long(std::numeric_limits<uint32_t>::max()))
+        return fail("--seed needs a whole number in 0..4294967295");
+      o.seed = uint32_t(seed);
+    } else if (a == "--level") {
+      long level = 0;
+      if (!ParseLong(v, level) || level < 1 || level > std::numeric_limits<int>::max())
+        return fail("--level needs a whole number >= 1");
+      o.level = int(level);
     } else {  // --screenshot FILE@FRAME; the frame follows the last @
       size_t at = v.rfind('@');
       Screenshot shot;
-      if (at == std::string::npos || at == 0 || !ParseLong(std::string_view(v).substr(at + 1), shot.frame) || shot.frame < 0)
+      if (at == std::string::npos || at == 0 || !ParseLong(std::string_view(v).substr(at + 1), shot.frame))
         return fail("--screenshot needs FILE@FRAME");
+      if (shot.frame < 1) return fail("--screenshot " + v + ": frames count from 1");
       shot.file = v.substr(0, at);
       o.screenshots.push_back(shot);
     }
   }
   if (o.headless && o.frames < 0) o.frames = 600;
+  for (const Screenshot& shot : o.screenshots)
+    if (o.frames >= 0 && shot.frame > o.frames)
+      return fail("--screenshot " + shot.file + "@" + std::to_string(shot.frame) + ": the run ends at frame " +
+                  std::to_string(o.frames));
   return o;
+}
+
+bool CheckPaths(const Options& options, std::string& error) {
+  namespace fs = std::filesystem;
+  for (const Screenshot& shot : options.screenshots) {
+    fs::path folder = fs::path(shot.file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+      error = "--screenshot " + shot.file + ": no folder " + folder.string();
+      return false;
+    }
+    if (fs::is_directory(shot.file, ec)) {
+      error = "--screenshot " + shot.file + ": is a folder";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace QV::App

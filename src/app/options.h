@@ -1,5 +1,6 @@
 #pragma once
 // The launcher's command line. Options are a contract scripts rely on: extend, never break.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,19 +17,24 @@ struct Options {
   long frames = -1;  // -1: until the window closes (headless: 600)
   bool autoplay = false;
   double botMissRate = 0;
-  unsigned seed = 1;
+  uint32_t seed = 1;
   std::string dataDir;    // empty: the per-user directory
   std::string resources;  // empty: next to the executable or the source tree
   std::string logFile;    // empty: pizzasling.log in the data directory
   std::vector<Screenshot> screenshots;
   std::string inputScript;
+  std::string remoteConfig;  // empty: the shipped remote values; else a JSON file or an http(s):// URL
   bool devBuild = false;
+  int level = 0;  // 0: where the game starts by itself; N >= 1: the Nth level of the pack order
   bool summary = false;
   bool help = false;
 };
 
 // Parses argv; on a bad option returns nullopt and fills error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// What can only be checked against the file system, before anything starts: every
+// screenshot's folder exists. False with error filled when not.
+bool CheckPaths(const Options& options, std::string& error);
 const char* UsageText();
 
 }  // namespace QV::App

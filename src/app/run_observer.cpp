@@ -2,10 +2,13 @@
 
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "level_design/i_level_structure.h"
+#include "level_design/i_pizza.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "progress/i_level_owner.h"
+#include "progress/score_container.h"
 
 namespace QV::App {
 
@@ -19,6 +22,7 @@ void RunObserver::Attach() {
       z->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) { ++stats_.tablesFailed; });
       SceneContext* ctx = SceneContext::Find(s);
       owner_ = ctx && ctx->hasRun() ? ctx->container().TryResolve<ILevelOwner>() : nullptr;
+      score_ = ctx && ctx->hasRun() ? ctx->container().TryResolve<States::ScoreContainer>() : nullptr;
       lastScore_ = 0;
     }
   }
@@ -39,11 +43,18 @@ void RunObserver::Update() {
     }
     thrown_ = std::move(now);
   }
-  if (owner_ && zone_) {  // the owner lives as long as the scene of the zone
-    long long s = owner_->GainedScore();
+  if (score_ && zone_) {  // the score lives as long as the scene of the zone
+    long long s = score_->SessionScore();
     if (s > lastScore_) stats_.score += s - lastScore_;
     lastScore_ = s;
   }
+}
+
+void RunObserver::LateUpdate() {
+  // After the frame's routines, which move on to the next level.
+  if (owner_ && zone_)
+    if (ILevelStructure* level = owner_->CurrentLevel())
+      if (ITable* table = level->Table()) stats_.level = table->LevelNumber();
 }
 
 void RunObserver::OnDestroy() {

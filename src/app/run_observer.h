@@ -1,5 +1,6 @@
 #pragma once
-// Watches the table scenes for the run summary: tables solved and failed, throws, score.
+// Watches the table scenes for the run summary: tables solved and failed, throws, score,
+// the level played.
 #include <set>
 
 #include "app/run_stats.h"
@@ -8,6 +9,9 @@
 
 namespace QV {
 class ILevelOwner;
+namespace States {
+class ScoreContainer;
+}
 class PizzaZone;
 namespace User {
 class Slingshot;
@@ -20,6 +24,7 @@ class RunObserver : public Component {
  public:
   explicit RunObserver(RunStats& stats) : stats_(stats) {}
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -30,6 +35,7 @@ class RunObserver : public Component {
   std::set<int> thrown_;
   long long lastScore_ = 0;
   ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
+  States::ScoreContainer* score_ = nullptr;  // likewise
 };
 
 }  // namespace QV::App

@@ -1,17 +1,37 @@
 #include "app/run_stats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
 namespace QV::App {
 
-static double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = size_t(p * double(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
+int FrameTimeHistogram::BinOf(double ms) {
+  if (!(ms > kLowestMs)) return 0;  // nan too
+  double bin = std::floor(std::log10(ms / kLowestMs) * kBinsPerDecade);
+  return int(std::min(bin, double(kBins - 1)));
+}
+
+void FrameTimeHistogram::Add(double ms) {
+  if (!std::isfinite(ms) || ms < 0) ms = 0;
+  int bin = BinOf(ms);
+  ++counts_[size_t(bin)];
+  sums_[size_t(bin)] += ms;
+  max_ = count_ == 0 ? ms : std::max(max_, ms);
+  ++count_;
+}
+
+double FrameTimeHistogram::Quantile(double p) const {
+  if (count_ == 0) return 0;
+  auto rank = int64_t(std::clamp(p, 0.0, 1.0) * double(count_ - 1) + 0.5);
+  int64_t seen = 0;
+  for (size_t i = 0; i < counts_.size(); ++i) {
+    seen += counts_[i];
+    if (seen > rank) return std::min(sums_[i] / double(counts_[i]), max_);
+  }
+  return max_;
 }
 
 double ResidentMb() {
@@ -22,13 +42,12 @@ double ResidentMb() {
 }
 
 std::string RunStats::SummaryJson() const {
-  double maxMs = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "{\"frames\": %lld, \"tables_solved\": %d, \"tables_failed\": %d, \"throws\": %d, \"score\": %lld, "
-                "\"frame_ms_median\": %.4f, \"frame_ms_p99\": %.4f, \"frame_ms_max\": %.4f, \"rss_mb\": %.1f}",
-                static_cast<long long>(frames), tablesSolved, tablesFailed, throws, score, Percentile(frameMs, 0.5),
-                Percentile(frameMs, 0.99), maxMs, ResidentMb());
+                "\"frame_ms_median\": %.4f, \"frame_ms_p99\": %.4f, \"frame_ms_max\": %.4f, \"rss_mb\": %.1f, \"level\": %d}",
+                static_cast<long long>(frames), tablesSolved, tablesFailed, throws, score, frameMs.Quantile(0.5),
+                frameMs.Quantile(0.99), frameMs.max(), ResidentMb(), level);
   return buf;
 }
 

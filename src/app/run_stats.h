@@ -1,10 +1,32 @@
 #pragma once
 // What a run did, for the --summary line.
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace QV::App {
+
+// Frame times in fixed log-spaced bins, so a run of any length keeps the same memory.
+// A quantile is the mean of the values in its bin: within 1 % of the exact one, and exact
+// when the bin holds one distinct value. The maximum is exact.
+class FrameTimeHistogram {
+ public:
+  void Add(double ms);
+  int64_t count() const { return count_; }
+  double max() const { return max_; }
+  // The value at rank round(p x (count - 1)) of the sorted times; 0 when empty.
+  double Quantile(double p) const;
+
+ private:
+  static constexpr double kLowestMs = 1e-4;  // times below share the first bin
+  static constexpr int kBinsPerDecade = 230;  // neighbouring bins differ by 1 %
+  static constexpr int kBins = 9 * kBinsPerDecade;  // up to 100 s
+  static int BinOf(double ms);
+  std::array<int64_t, kBins> counts_{};
+  std::array<double, kBins> sums_{};
+  int64_t count_ = 0;
+  double max_ = 0;
+};
 
 struct RunStats {
   int64_t frames = 0;
@@ -12,10 +34,11 @@ struct RunStats {
   int tablesFailed = 0;
   int throws = 0;
   long long score = 0;
-  std::vector<double> frameMs;  // wall time of each engine frame
+  int level = 0;  // the number of the level played last; 0: none yet
+  FrameTimeHistogram frameMs;  // wall time of each engine frame
 
-  // One JSON object, keys fixed: frames, tables_solved, tables_failed, throws, score,
-  // frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb.
+  // One JSON object, keys in this order (new keys go last): frames, tables_solved,
+  // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level.
   std::string SummaryJson() const;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/di/di_container.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
+#include "ui/elements/noisy_button.h"
+#include "ui/elements/noisy_toggle.h"
 
 namespace QV::Audio {
 
@@ -48,7 +50,15 @@ void AudioComponentsInstaller::InstallBindings(DiContainer& c) {
     std::string p = path;
     c.Bind<AudioClipRef>().WithId(id).FromMethod([p] { return AudioClip::Load(p); }).AsCached();
   }
-  // "audio/button_tap" and "audio/toggle_tap" are bound with the controls that use them.
+  // The tap sounds, each only for the one kind of control that plays it.
+  c.Bind<AudioClipRef>()
+      .FromMethod([] { return AudioClip::Load("audio/button_tap"); })
+      .AsCached()
+      .WhenInjectedInto<UI::Elements::NoisyButton>();
+  c.Bind<AudioClipRef>()
+      .FromMethod([] { return AudioClip::Load("audio/toggle_tap"); })
+      .AsCached()
+      .WhenInjectedInto<UI::Elements::NoisyToggle>();
 }
 
 void AudioComponentsInstaller::Start() {

@@ -40,9 +40,15 @@ std::shared_ptr<IngredientLayoutAsset> IngredientLayoutAsset::Load(std::string_v
     auto a = std::make_shared<IngredientLayoutAsset>();
     a->name = std::string(Resources::NameOf(p));
     a->hasTip = j.value("hasTip", false);
-    a->perCircleCount = j.value("perCircleCount", std::vector<int>{});
-    if (j.contains("points"))
-      for (auto& pt : j.at("points")) a->points.push_back({pt.at(0).get<float>(), pt.at(1).get<float>(), pt.size() > 2 ? pt.at(2).get<float>() : 0});
+    namespace Check = Resources::Check;
+    if (Check::Has(j, "perCircleCount"))
+      for (auto& n : Check::Array(j, "perCircleCount", 0)) {
+        if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > 1000)
+          Check::Fail("perCircleCount", "not a list of counts from 1 to 1000");
+        a->perCircleCount.push_back(n.get<int>());
+      }
+    if (Check::Has(j, "points"))
+      for (auto& pt : Check::Array(j, "points", 0)) a->points.push_back(Check::Point(pt, "points"));
     return a;
   });
 }

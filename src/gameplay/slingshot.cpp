@@ -9,12 +9,14 @@
 
 namespace QV::User {
 
-void Slingshot::Awake() {
-  if (IngredientQueue* q = queue.get()) {
-    q->OnQueueReset.Subscribe(this, [this] { OnQueueReset(); });
-    subscribed_ = queue;
-  }
+void Slingshot::ListenToQueue() {
+  if (subscribed_ == queue) return;
+  if (IngredientQueue* old = subscribed_.get()) old->OnQueueReset.UnsubscribeAll(this);
+  subscribed_ = queue;
+  if (IngredientQueue* q = queue.get()) q->OnQueueReset.Subscribe(this, [this] { OnQueueReset(); });
 }
+
+Vector3 Slingshot::SpawnPoint() const { return transform().position(); }
 
 void Slingshot::OnDestroy() {
   if (IngredientQueue* q = subscribed_.get()) q->OnQueueReset.UnsubscribeAll(this);
@@ -44,7 +46,7 @@ void Slingshot::OnPointerDown() {
   if (!q || q->InStock.empty()) return;
   if (throwns_.count(q->StockPointer)) return;  // this position is already in the air (or exhausted)
 
-  GameObject* go = Instantiate(pieceTemplate, transform().position() - Vector3{0, 1, 0});
+  GameObject* go = Instantiate(pieceTemplate, SpawnPoint());
   go->transform().SetRotationZ(0);
   auto* piece = go->GetComponent<IngredientPiece>();
   if (!piece) {

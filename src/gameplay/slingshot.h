@@ -17,7 +17,7 @@ class IngredientPiece;
 namespace QV::User {
 
 class Slingshot : public Component, public IInteractionEvents {
-  PZ_INJECTABLE(Slingshot, Interfaces<IInteractionEvents>())
+  PZ_INJECTABLE(Slingshot, Method(&Slingshot::ListenToQueue), Interfaces<IInteractionEvents>())
 
  public:
   // Scene data.
@@ -31,10 +31,18 @@ class Slingshot : public Component, public IInteractionEvents {
   void ShiftBy(int _offset) override;
   void ResetTo(int _failedIndex) override;
 
+  // Injection method: listens to the queue's resets. The scene's installers hand the
+  // slingshot out (to the input lock) before anything refills the queue, so it hears the
+  // first reset too.
+  void ListenToQueue();
+  // Where a thrown piece starts, in world space: in the pouch, where the loaded ingredient sits.
+  Vector3 SpawnPoint() const;
+
   // Pieces thrown and not taken back, by queue position; an entry may outlive its piece.
   const std::map<int, Handle<IngredientPiece>>& throwns() const { return throwns_; }
 
-  void Awake() override;
+  // Listens to the queue too, for a slingshot that no container injects.
+  void Awake() override { ListenToQueue(); }
   void OnDestroy() override;
   void OnPointerDown() override;
   void OnPointerUp() override;

@@ -15,10 +15,9 @@ static std::map<PIZZA_EXTRAS, Extra::Factory>& Kinds() {
 void Extra::RegisterKind(PIZZA_EXTRAS kind, Factory f) { Kinds()[kind] = std::move(f); }
 
 static std::shared_ptr<Extra> Parse(const nlohmann::json& j, std::string_view) {
-  auto kind = EnumParse<PIZZA_EXTRAS>(j.at("type").get<std::string>());
-  if (!kind) throw std::runtime_error("unknown type");
-  auto it = Kinds().find(*kind);
-  std::shared_ptr<Extra> e = it != Kinds().end() ? it->second(*kind) : std::make_shared<Extra>(*kind);
+  auto kind = Resources::Check::Enum<PIZZA_EXTRAS>(j, "type");
+  auto it = Kinds().find(kind);
+  std::shared_ptr<Extra> e = it != Kinds().end() ? it->second(kind) : std::make_shared<Extra>(kind);
   e->Configure(&j);
   return e;
 }

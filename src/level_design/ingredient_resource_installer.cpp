@@ -56,25 +56,48 @@ void IngredientResourceInstaller::InstallBindings(DiContainer& c) {
   c.Bind<std::vector<SpriteSetToKeyBinding>>().WithId("all").FromInstance(spriteSets).AsSingle();
 }
 
-static std::shared_ptr<IngredientResourceInstaller> Parse(const nlohmann::json& j, std::string_view) {
+namespace Check = Resources::Check;
+
+static SpriteRef Drawing(const nlohmann::json& j, std::string_view key) {
+  std::string path = Check::String(j, key);
+  SpriteRef sprite = Sprites::Load(path);
+  if (!sprite) Check::Fail(key, path + " does not load");
+  return sprite;
+}
+
+// A set or skin that does not read is logged and left out: only the levels that use its
+// sort or base lose it.
+static std::shared_ptr<IngredientResourceInstaller> Parse(const nlohmann::json& j, std::string_view path) {
   auto inst = std::make_shared<IngredientResourceInstaller>();
-  for (auto& s : j.at("spriteSets")) {
-    SpriteSetToKeyBinding set;
-    std::string whole = s.at("Whole").get<std::string>();
-    set.Whole = Sprites::Load(whole);
-    set.Sliced = Sprites::Load(s.at("Sliced").get<std::string>());
-    set.Stroked = Sprites::Load(s.at("Stroked").get<std::string>());
-    set.key = set.Whole ? set.Whole->name : std::string(Resources::NameOf(whole));
-    inst->spriteSets.push_back(std::move(set));
-  }
-  for (auto& k : j.at("skins")) {
-    Skin skin;
-    auto type = EnumParse<PIZZA_BASE>(k.at("Type").get<std::string>());
-    if (!type) throw std::runtime_error("unknown skin Type");
-    skin.Type = *type;
-    for (auto& slice : k.at("Slices")) skin.Slices.push_back(Sprites::Load(slice.get<std::string>()));
-    inst->skins.push_back(std::move(skin));
-  }
+  auto leftOut = [&](std::string_view what, size_t i, const std::exception& e) {
+    Debug::LogError(Format("IngredientResourceInstaller :: {0} :: {1}[{2}] left out :: {3}", path, what, i, e.what()));
+  };
+  const auto& sets = Check::Array(j, "spriteSets", 0);
+  for (size_t i = 0; i < sets.size(); ++i) try {
+      SpriteSetToKeyBinding set;
+      set.Whole = Drawing(sets[i], "Whole");
+      set.Sliced = Drawing(sets[i], "Sliced");
+      set.Stroked = Drawing(sets[i], "Stroked");
+      set.key = set.Whole->name;
+      inst->spriteSets.push_back(std::move(set));
+    } catch (const std::exception& e) {
+      leftOut("spriteSets", i, e);
+    }
+  const auto& skins = Check::Array(j, "skins", 0);
+  for (size_t i = 0; i < skins.size(); ++i) try {
+      Skin skin;
+      skin.Type = Check::Enum<PIZZA_BASE>(skins[i], "Type");
+      const auto& slices = Check::Array(skins[i], "Slices", 1);
+      for (size_t k = 0; k < slices.size(); ++k) {
+        if (!slices[k].is_string()) Check::Fail(Format("Slices[{0}]", k), "not a resource path");
+        SpriteRef slice = Sprites::Load(slices[k].get<std::string>());
+        if (!slice) Check::Fail(Format("Slices[{0}]", k), slices[k].get<std::string>() + " does not load");
+        skin.Slices.push_back(std::move(slice));
+      }
+      inst->skins.push_back(std::move(skin));
+    } catch (const std::exception& e) {
+      leftOut("skins", i, e);
+    }
   return inst;
 }
 

@@ -35,23 +35,24 @@ ILevelStructure* LevelPackAsset::NextLevel() {
   return Grab();
 }
 
+namespace Check = Resources::Check;
+
+// A level that does not load is logged and left out; a pack left with no level is malformed.
 static std::shared_ptr<LevelPackAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto p = std::make_shared<LevelPackAsset>();
   p->name = std::string(Resources::NameOf(path));
-  if (j.contains("NextPack") && j.at("NextPack").is_string()) p->nextPackPath = j.at("NextPack").get<std::string>();
-  p->levelPaths = j.at("levels").get<std::vector<std::string>>();
+  p->path = std::string(path);
+  if (Check::Has(j, "NextPack")) p->nextPackPath = Check::String(j, "NextPack");
+  const auto& list = Check::Array(j, "levels", 1);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_string()) Check::Fail(Format("levels[{0}]", i), "not a resource path");
+    p->levelPaths.push_back(list[i].get<std::string>());
+  }
   for (auto& lp : p->levelPaths) {
-    auto level = LevelTreeAsset::Load(lp);
-    if (!level) {
-      Debug::LogError(Format("LevelPackAsset :: {0} :: missing level {1}", path, lp));
-      return nullptr;
-    }
-    p->levels.push_back(level);
+    if (auto level = LevelTreeAsset::Load(lp)) p->levels.push_back(level);
+    else Debug::LogError(Format("LevelPackAsset :: {0} :: level {1} left out", path, lp));
   }
-  if (p->levels.empty()) {
-    Debug::LogError(Format("LevelPackAsset :: {0} :: a pack needs at least one level", path));
-    return nullptr;
-  }
+  if (p->levels.empty()) Check::Fail("levels", "no level loads");
   return p;
 }
 

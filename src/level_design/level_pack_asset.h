@@ -26,6 +26,7 @@ namespace LevelDesign {
 class LevelPackAsset {
  public:
   std::string name;
+  std::string path;  // "LevelPacks/LevelPack_01"
   int Stage = 0;  // 0-based; runtime
   std::string nextPackPath;  // may be empty
   std::vector<std::shared_ptr<LevelTreeAsset>> levels;

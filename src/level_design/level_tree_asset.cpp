@@ -27,21 +27,26 @@ IExtraMode* LevelTreeAsset::ResolveExtra() {
   return extra_.get();
 }
 
+namespace Check = Resources::Check;
+
+// The level and everything it names must load: the table, the layout of its pizzas and the
+// extra mode that follows it. A level that would fail later is left out now.
 static std::shared_ptr<LevelTreeAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto l = std::make_shared<LevelTreeAsset>();
   l->name = std::string(Resources::NameOf(path));
-  auto sem = EnumParse<LEVEL_SEMANTIC>(j.at("levelSemantic").get<std::string>());
-  auto lay = EnumParse<LEVEL_LAYOUT>(j.at("Layout").get<std::string>());
-  if (!sem || !lay) throw std::runtime_error("unknown levelSemantic or Layout");
-  l->levelSemantic = *sem;
-  l->layout = *lay;
-  l->reward = j.at("reward").get<int>();
-  l->tablePath = j.at("table").get<std::string>();
+  l->path = std::string(path);
+  l->levelSemantic = Check::Enum<LEVEL_SEMANTIC>(j, "levelSemantic");
+  l->layout = Check::Enum<LEVEL_LAYOUT>(j, "Layout");
+  l->reward = Check::Integer(j, "reward", 0, 1000000);
+  l->tablePath = Check::String(j, "table");
   l->table = TableAsset::Load(l->tablePath);
-  if (!l->table) {
-    Debug::LogError(Format("LevelTreeAsset :: {0} :: missing table {1}", path, l->tablePath));
-    return nullptr;
-  }
+  if (!l->table) Check::Fail("table", l->tablePath + " does not load");
+  std::string layoutPath = "Layouts/" + EnumName(l->layout);
+  auto layout = LayoutAsset::Load(layoutPath);
+  if (!layout || layout->Layout() != l->layout) Check::Fail("Layout", layoutPath + " does not load as " + EnumName(l->layout));
+  std::string extraPath = "Pizzas/Extras/" + EnumName(l->table->pizzas.front()->Extras());
+  auto extra = Extra::Load(extraPath);
+  if (!extra || extra->Extras() != l->table->pizzas.front()->Extras()) Check::Fail("table", extraPath + " does not load");
   return l;
 }
 

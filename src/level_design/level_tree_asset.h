@@ -15,6 +15,7 @@ class Extra;
 class LevelTreeAsset : public ILevelStructure {
  public:
   std::string name;  // "Level_07"
+  std::string path;  // "Levels/Level_07"
   std::shared_ptr<LayoutAsset> solver;  // set by LoadSolver
   LEVEL_SEMANTIC levelSemantic = LEVEL_SEMANTIC::GENERIC;
   LEVEL_LAYOUT layout = LEVEL_LAYOUT::SINGLE;

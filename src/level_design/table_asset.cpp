@@ -21,33 +21,50 @@ void TableAsset::Numberize() {
   levelNumber = std::atoi(name.c_str() + 6);
 }
 
+namespace Check = Resources::Check;
+
+// A clip named by `key`: absent when the member is null or left out.
+static AnimationClipRef Clip(const nlohmann::json& j, std::string_view key, std::string& path, bool required) {
+  if (!required && !Check::Has(j, key)) return nullptr;
+  path = Check::String(j, key);
+  auto clip = AnimationClip::Load(path);
+  if (!clip) Check::Fail(key, path + " does not load");
+  return clip;
+}
+
+static std::unique_ptr<Pizza> ParsePizza(const nlohmann::json& pj, std::string_view tablePath) {
+  auto p = std::make_unique<Pizza>();
+  p->speed = Check::Has(pj, "speed") ? Check::Number(pj, "speed", -100, 100) : 1.0f;
+  p->scale = Check::Number(pj, "scale", 0.01f, 10);
+  p->pattern = Clip(pj, "pattern", p->patternPath, true);
+  p->baseType = Check::Enum<PIZZA_BASE>(pj, "baseType");
+  p->extras = Check::Has(pj, "extras") ? Check::Enum<PIZZA_EXTRAS>(pj, "extras") : PIZZA_EXTRAS::STANDARD;
+  if (Check::Has(pj, "asset")) p->assetPath = Check::String(pj, "asset");
+  // Only a record of where the points came from: the game goes on without it.
+  if (!p->assetPath.empty() && Resources::Locate(p->assetPath, {".json"}).empty())
+    Debug::LogWarning(Format("TableAsset :: {0} :: asset {1} not found", tablePath, p->assetPath));
+  // A pizza without places would leave nothing to throw at it.
+  const auto& ings = Check::Array(pj, "ingredients", 1);
+  for (size_t i = 0; i < ings.size(); ++i) {
+    const auto& ij = ings[i];
+    if (!ij.is_object()) Check::Fail(Format("ingredients[{0}]", i), "not an object");
+    Check::Within(Format("ingredients[{0}].", i), [&] {
+      p->ingredients.emplace_back(Check::String(ij, "Sort"), Check::Point(Check::Member(ij, "Point"), "Point"));
+    });
+  }
+  return p;
+}
+
 static std::shared_ptr<TableAsset> Parse(const nlohmann::json& j, std::string_view path) {
   auto t = std::make_shared<TableAsset>();
   t->name = std::string(Resources::NameOf(path));
-  if (j.contains("Pattern") && j["Pattern"].is_string()) {
-    t->patternPath = j["Pattern"].get<std::string>();
-    t->pattern = AnimationClip::Load(t->patternPath);
-  }
-  t->levelNumber = j.at("levelNumber").get<int>();
-  t->tableSpeed = j.value("tableSpeed", 1.0f);
-  for (auto& pj : j.at("pizzas")) {
-    auto p = std::make_unique<Pizza>();
-    p->speed = pj.value("speed", 1.0f);
-    p->scale = pj.at("scale").get<float>();
-    p->patternPath = pj.at("pattern").get<std::string>();
-    p->pattern = AnimationClip::Load(p->patternPath);
-    auto base = EnumParse<PIZZA_BASE>(pj.at("baseType").get<std::string>());
-    auto extra = EnumParse<PIZZA_EXTRAS>(pj.value("extras", std::string("STANDARD")));
-    if (!base || !extra) throw std::runtime_error("unknown baseType or extras");
-    p->baseType = *base;
-    p->extras = *extra;
-    p->assetPath = pj.value("asset", std::string());
-    for (auto& ij : pj.at("ingredients")) {
-      auto& pt = ij.at("Point");
-      p->ingredients.emplace_back(ij.at("Sort").get<std::string>(),
-                                  Vector3{pt.at(0).get<float>(), pt.at(1).get<float>(), pt.size() > 2 ? pt.at(2).get<float>() : 0});
-    }
-    t->pizzas.push_back(std::move(p));
+  t->pattern = Clip(j, "Pattern", t->patternPath, false);
+  t->levelNumber = Check::Integer(j, "levelNumber", 0, 999999);
+  t->tableSpeed = Check::Has(j, "tableSpeed") ? Check::Number(j, "tableSpeed", -100, 100) : 1.0f;
+  const auto& pizzas = Check::Array(j, "pizzas", 1);
+  for (size_t i = 0; i < pizzas.size(); ++i) {
+    if (!pizzas[i].is_object()) Check::Fail(Format("pizzas[{0}]", i), "not an object");
+    t->pizzas.push_back(Check::Within(Format("pizzas[{0}].", i), [&] { return ParsePizza(pizzas[i], path); }));
   }
   return t;
 }

@@ -1,7 +1,5 @@
 #pragma once
 // The pack game's view of its level owner, and the leave and restart delegates.
-#include <functional>
-
 #include "level_design/level_pack_asset.h"
 #include "platform/core/event.h"
 #include "progress/i_level_owner.h"
@@ -17,9 +15,6 @@ class IGameProgressFlow : public ILevelOwner {
   virtual ITable* CurrentTable() const = 0;
   // Makes the next level current; returns the hint that decided the step.
   virtual PROGRESSION_HINT ProgressPlayerFurther() = 0;
-  // Leaves the level being played (recorded in the player record), then calls _callback.
-  virtual void ResetPlayerProgress(std::function<void()> _callback) = 0;
-  using ILevelOwner::ResetPlayerProgress;
 };
 
 // Leave the current level for the menu.

@@ -1,7 +1,11 @@
 #include "progress/progression.h"
 
+#include <algorithm>
+#include <set>
+
 #include "level_design/i_level_structure.h"
 #include "level_design/i_pizza.h"
+#include "level_design/level_check.h"
 #include "navigation/scene_type.h"
 #include "platform/core/log.h"
 #include "platform/engine/application.h"
@@ -21,6 +25,26 @@ void Progression::Prepare(LevelDesign::LevelPackAsset& _levelPack) {
 ITable* Progression::CurrentTable() const { return currentLevel_ ? currentLevel_->Table() : nullptr; }
 
 PROGRESSION_HINT Progression::ProgressPlayerFurther() {
+  PROGRESSION_HINT hint = Step();
+  if (!Playable()) {
+    // Each level is tried at most once round the packs; the scene starts only when one can be played.
+    int levels = 0;
+    std::set<const LevelDesign::LevelPackAsset*> seen;
+    for (auto* pack = initialPack_; pack && seen.insert(pack).second; pack = pack->NextPack().get()) levels += int(pack->levels.size());
+    for (int tried = 1; !Playable() && tried < levels; ++tried) Step();
+  }
+  if (currentLevel_) currentLevel_->LoadSolver();
+  if (playerAccess && currentLevel_ && currentLevel_->Table()) playerAccess->SetCurrentLevel(currentLevel_->Table()->LevelNumber());
+  return hint;
+}
+
+bool Progression::Playable() const {
+  if (!check_ || !activePack_ || activePack_->levels.empty()) return true;
+  const int stage = std::clamp(activePack_->Stage, 0, int(activePack_->levels.size()) - 1);
+  return check_->Playable(*activePack_->levels[size_t(stage)]);
+}
+
+PROGRESSION_HINT Progression::Step() {
   PROGRESSION_HINT hint = activePack_->GetPackProgressionHint();
   ILevelStructure* level = nullptr;
   if (hint == PROGRESSION_HINT::FINISH) {
@@ -36,8 +60,6 @@ PROGRESSION_HINT Progression::ProgressPlayerFurther() {
     level = activePack_->NextLevel();
   }
   currentLevel_ = level;
-  if (level) level->LoadSolver();
-  if (playerAccess && level && level->Table()) playerAccess->SetCurrentLevel(level->Table()->LevelNumber());
   return hint;
 }
 

@@ -8,10 +8,12 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/ingredient_resource_installer.h"
+#include "level_design/level_check.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/di/scene_context.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
@@ -22,19 +24,26 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "progress/game_flow_data_installer.h"
+#include "progress/level_pack_info_installer.h"
+#include "progress/popup_text_drawer.h"
+#include "progress/score_system_installer.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
+#include "ui/animation_config_installer.h"
 
 namespace QV::Scenes {
 
 namespace {
 
-// Draw order, back to front.
+// Draw order, back to front. The fly-in preview passes behind the frame and waits hidden
+// behind the pouch's leather, under the loaded ingredient.
 enum Order {
   kBackground = -100, kClothBoss = -91, kCloth = -90, kTurntable = -80, kSlices = -70, kOutline = -60,
-  kCounter = -40, kStackSlot = -31, kStack = -30, kFrame = -20, kPreview = -12, kLoaded = -10, kPouch = -5, kPiece = 5,
-  kBadge = 10, kCounterText = 11, kBoard = 12,
+  kCounter = -40, kStackSlot = -31, kStack = -30, kPreview = -25, kFrame = -20, kLoaded = -10, kPouch = -5, kPiece = 5,
+  kBadge = 10, kCounterText = 11, kBoard = 12, kPopup = 20,
 };
 
 SpriteRenderer* AddSprite(GameObject* go, const std::string& path, int order) {
@@ -54,7 +63,17 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 }  // namespace
 
 void BuildGameScene(Scene& s) {
-  const TableSettings cfg = TableSettings::Load();
+  const TableSettings& cfg = TableSettings::Load();
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
+                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
+                                                         cfg.slicesPerPizza);
+  const char* first = LevelPackInfoInstaller::kFirstPackPath;
+  if (check->Survey(first) == 0) {
+    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
+    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
+    return;
+  }
   const auto& layers = cfg.layers;
   const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
@@ -188,7 +207,6 @@ void BuildGameScene(Scene& s) {
   pizzaZone->offstage = cfg.turntable.position;
   pizzaZone->onstage = cfg.turntable.onstage;
   auto* pizzaInstaller = zoneObject->AddComponent<PizzaInstaller>();
-  auto resources = IngredientResourceInstaller::Load("IngredientResources");
   if (resources) pizzaInstaller->skins = resources->skins;
   zoneObject->AddComponent<PizzaSkinInstaller>();
 
@@ -200,10 +218,12 @@ void BuildGameScene(Scene& s) {
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
 
-  // Templates and the pack flow.
+  // Templates and the pack flow: the level packs, the progression, the outcome, the score.
   GameObject* flowObject = s.CreateObject("[Pack Flow]");
+  auto* packs = flowObject->AddComponent<LevelPackInfoInstaller>();
+  auto* gameFlow = flowObject->AddComponent<GameFlowDataInstaller>();
   auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
-  auto* core = flowObject->AddComponent<LevelCoreObjectInstaller>();
+  auto* score = flowObject->AddComponent<States::ScoreSystemInstaller>();
   auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
   const std::string hotSpotController = cfg.hotSpot.controller;
   templates->hotSpotTemplate = Template{"HotSpot", [=](GameObject& root) {
@@ -219,22 +239,39 @@ void BuildGameScene(Scene& s) {
                                           spot->animator = HandleOf(animator);
                                         }};
 
-  const bool highlight = cfg.highlightEnabled;
+  // Score pop-ups: world-space text over the table, drawn above everything on it.
+  GameObject* popupObject = s.CreateObject("[Score Popups]");
+  auto* popups = popupObject->AddComponent<LevelDesign::PopupTextDrawer>();
+  const TableSettings::Popup popupLook = cfg.popup;
+  popups->popupTemplate = Template{"ScorePopup", [popupLook](GameObject& root) {
+                                     auto* text = root.AddComponent<TextMesh>();
+                                     text->characterSize = popupLook.characterSize;
+                                     text->SetColor(popupLook.color);
+                                     text->sortingOrder = kPopup;
+                                   }};
+  auto* beauty = popupObject->AddComponent<BeautyInstaller>();
+
+  flow->queue = HandleOf(queue);
+  context->AddInstaller(packs);
+  context->AddInstaller(gameFlow);
   context->AddInstaller(flow);
-  context->AddInstaller(core);
+  // Before the templates' listener: a scored spot counts before the highlight moves on.
+  context->AddInstaller(score);
+  context->AddInstaller(beauty);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) {
-    c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
+    c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
     c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
     c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
     c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
     c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
-    c.Bind<bool>().WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED).FromInstance(highlight).AsSingle();
   });
   context->AddInstaller(slingObject->GetComponent<UserInstalller>());
   context->AddInstaller(pizzaInstaller);
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
+  AddShellScreens(s, *context);
+  AddGameHud(s, *context);
 }
 
 }  // namespace QV::Scenes

@@ -1,5 +1,6 @@
 #include "scenes/table_settings.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -24,6 +25,7 @@ class Reader {
   // read(section, key) for `section.key` ("" for a member at the top).
   template <class F>
   void Read(std::string_view section, std::string_view key, F&& read) {
+    known_.insert(Key(section, key));
     const json* sec = Section(section);
     if (!sec || !sec->contains(key)) return;
     try {
@@ -37,6 +39,15 @@ class Reader {
   void Text(std::string_view section, std::string_view key, std::string& out) {
     Read(section, key, [&](const json& s, std::string_view k) { out = Check::String(s, k); });
   }
+  // A resource path that must name a file with one of `exts`.
+  void Asset(std::string_view section, std::string_view key, std::initializer_list<std::string_view> exts, std::string& out) {
+    Read(section, key, [&](const json& s, std::string_view k) {
+      std::string path = Check::String(s, k);
+      if (Resources::Locate(path, exts).empty()) Check::Fail(k, path + " not found");
+      out = path;
+    });
+  }
+  void Sprite(std::string_view section, std::string_view key, std::string& out) { Asset(section, key, {".svg", ".png"}, out); }
   void Point(std::string_view section, std::string_view key, Vector3& out) {
     Read(section, key, [&](const json& s, std::string_view k) { out = Check::Point(s.at(k), k); });
   }
@@ -70,6 +81,19 @@ class Reader {
   void Log(std::string_view key, std::string_view why) {
     Debug::LogError(Format("{0} :: {1} :: {2}; the built-in value stays", path_, key, why));
   }
+  // Members that nothing reads are most likely misspelt: each is logged.
+  void WarnUnknown() {
+    for (auto& [name, value] : root_.items()) {
+      bool section = std::any_of(known_.begin(), known_.end(), [&](const std::string& k) { return k.rfind(name + ".", 0) == 0; });
+      if (!section) {
+        if (!known_.count(name)) Debug::LogWarning(Format("{0} :: {1} :: unknown key, ignored", path_, name));
+        continue;
+      }
+      if (!value.is_object()) continue;  // logged as it was read
+      for (auto& [member, v] : value.items())
+        if (!known_.count(name + "." + member)) Debug::LogWarning(Format("{0} :: {1}.{2} :: unknown key, ignored", path_, name, member));
+    }
+  }
 
  private:
   const json* Section(std::string_view section) {
@@ -83,14 +107,19 @@ class Reader {
     return &*it;
   }
 
+  static std::string Key(std::string_view section, std::string_view key) {
+    return section.empty() ? std::string(key) : std::string(section) + "." + std::string(key);
+  }
+
   const json& root_;
   std::string path_;
+  std::set<std::string> known_;
   std::set<std::string> warned_;
 };
 
 }  // namespace
 
-TableSettings TableSettings::Load(std::string_view path) {
+static TableSettings ReadSettings(std::string_view path) {
   TableSettings s;
   auto file = Resources::LoadJson(path);
   if (!file || !file->is_object()) {
@@ -101,19 +130,19 @@ TableSettings TableSettings::Load(std::string_view path) {
 
   r.Positive("camera", "orthographicSize", s.camera.orthographicSize);
   r.Colour("camera", "background", s.camera.background);
-  r.Text("background", "sprite", s.background.sprite);
+  r.Sprite("background", "sprite", s.background.sprite);
   r.Point("background", "position", s.background.position);
-  r.Text("tablecloth", "generic", s.tablecloth.generic);
-  r.Text("tablecloth", "boss", s.tablecloth.boss);
+  r.Sprite("tablecloth", "generic", s.tablecloth.generic);
+  r.Sprite("tablecloth", "boss", s.tablecloth.boss);
   r.Point("tablecloth", "position", s.tablecloth.position);
-  r.Text("tablecloth", "controller", s.tablecloth.controller);
-  r.Text("turntable", "sprite", s.turntable.sprite);
+  r.Asset("tablecloth", "controller", {".json"}, s.tablecloth.controller);
+  r.Sprite("turntable", "sprite", s.turntable.sprite);
   r.Point("turntable", "position", s.turntable.position);
   r.Point("turntable", "onstage", s.turntable.onstage);
   // Bounded so that a typo cannot build a scene of a million objects.
   r.Integer("", "pizzaViews", 1, 16, s.pizzaViews);
   r.Integer("", "slicesPerPizza", 1, 32, s.slicesPerPizza);
-  r.Text("counter", "sprite", s.counter.sprite);
+  r.Sprite("counter", "sprite", s.counter.sprite);
   r.Point("counter", "position", s.counter.position);
 
   r.Point("slingshot", "position", s.slingshot.position);
@@ -121,17 +150,17 @@ TableSettings TableSettings::Load(std::string_view path) {
   r.Point("slingshot", "touchOffset", s.slingshot.touchOffset);
   r.Positive("slingshot", "pushForce", s.slingshot.pushForce);
   r.Flag("slingshot", "startsEnabled", s.slingshot.startsEnabled);
-  r.Text("slingshot", "frame", s.slingshot.frame);
-  r.Text("slingshot", "pouch", s.slingshot.pouch);
+  r.Sprite("slingshot", "frame", s.slingshot.frame);
+  r.Sprite("slingshot", "pouch", s.slingshot.pouch);
   r.Point("slingshot", "frameOffset", s.slingshot.frameOffset);
 
   r.Size("piece", "box", s.piece.box);
   r.Positive("piece", "mass", s.piece.mass);
   r.Integer("piece", "sortingOrder", -1000, 1000, s.piece.sortingOrder);
-  r.Text("hotSpot", "ring", s.hotSpot.ring);
-  r.Text("hotSpot", "controller", s.hotSpot.controller);
+  r.Sprite("hotSpot", "ring", s.hotSpot.ring);
+  r.Asset("hotSpot", "controller", {".json"}, s.hotSpot.controller);
 
-  r.Text("stack", "slot", s.stack.slot);
+  r.Sprite("stack", "slot", s.stack.slot);
   r.Read("stack", "children", [&](const json& sec, std::string_view k) {
     const json& list = Check::Array(sec, k, 1);
     if (list.size() > 16) Check::Fail(k, "more than 16 entries");
@@ -141,15 +170,17 @@ TableSettings TableSettings::Load(std::string_view path) {
   });
   r.Positive("stack", "scale", s.stack.scale);
   r.Point("counterText", "position", s.counterText.position);
-  r.Text("counterText", "badge", s.counterText.badge);
+  r.Sprite("counterText", "badge", s.counterText.badge);
   r.Positive("counterText", "characterSize", s.counterText.characterSize);
+  r.Positive("popup", "characterSize", s.popup.characterSize);
+  r.Colour("popup", "color", s.popup.color);
 
   r.Point("zone", "center", s.zone.center);
   r.Size("zone", "size", s.zone.size);
   r.Positive("board", "width", s.board.width);
   r.Colour("board", "color", s.board.color);
 
-  Layers layers = s.layers;
+  TableSettings::Layers layers = s.layers;
   r.Integer("layers", "pieces", 0, 31, layers.pieces);
   r.Integer("layers", "spots", 0, 31, layers.spots);
   r.Integer("layers", "zone", 0, 31, layers.zone);
@@ -159,7 +190,12 @@ TableSettings TableSettings::Load(std::string_view path) {
   else r.Log("layers", "two layers share a number");
 
   r.Flag("features", "HIGHLIGHT_ENABLED", s.highlightEnabled);
+  r.WarnUnknown();
   return s;
+}
+
+const TableSettings& TableSettings::Load(std::string_view path) {
+  return *Resources::Shared<const TableSettings>(path, [](std::string_view p) { return std::make_shared<const TableSettings>(ReadSettings(p)); });
 }
 
 }  // namespace QV::Scenes

@@ -48,7 +48,7 @@ struct TableSettings {
   struct Piece {
     Vector3 box{0.5f, 0.5f, 0};  // > 0 both ways
     float mass = 1;              // > 0
-    int sortingOrder = 5;
+    int sortingOrder = -7;  // between the loaded ingredient and the pouch's lip
   } piece;
   struct HotSpot {
     std::string ring = "sprites/hotspot/ring";
@@ -57,7 +57,7 @@ struct TableSettings {
   struct Stack {
     std::string slot = "sprites/queue/slot";
     // Upcoming ingredients, nearest first; the last one is where a new one drops in.
-    std::vector<Vector3> children{{-1.0f, -2.2f, 0}, {-1.95f, -2.14f, 0}};
+    std::vector<Vector3> children{{-0.45f, -3.57f, 0}, {-1.3f, -3.57f, 0}, {-2.15f, -3.57f, 0}};
     float scale = 0.7f;  // > 0
   } stack;
   struct CounterText {
@@ -65,9 +65,13 @@ struct TableSettings {
     std::string badge = "sprites/queue/badge";
     float characterSize = 0.34f;  // > 0
   } counterText;
+  struct Popup {  // the "+5" over a scored spot
+    float characterSize = 0.55f;  // > 0
+    Color color{0.227f, 0.141f, 0.086f, 1};
+  } popup;
   struct Zone {
     Vector3 center{0, 0, 0};
-    Vector3 size{5.96f, 10.4f, 0};  // > 0 both ways
+    Vector3 size{5.92f, 10.3f, 0};  // > 0 both ways
   } zone;
   struct Board {
     float width = 0.08f;  // > 0
@@ -78,9 +82,10 @@ struct TableSettings {
   } layers;
   bool highlightEnabled = true;  // "features.HIGHLIGHT_ENABLED"
 
-  // Reads "<path>.json" over the built-in values; a missing or malformed file is logged
-  // and leaves them all.
-  static TableSettings Load(std::string_view path = "scenes/table");
+  // The record of "<path>.json" over the built-in values, read once per resources root and
+  // shared by every reader for the run, so each bad value is logged once; a missing or
+  // malformed file is logged and leaves them all.
+  static const TableSettings& Load(std::string_view path = "scenes/table");
 };
 
 }  // namespace QV::Scenes

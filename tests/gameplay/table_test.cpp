@@ -11,12 +11,19 @@
 #include "gameplay/pizza_spot.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "audio/audio_player.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/di/project_context.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "level_design/i_level_structure.h"
+#include "progress/i_level_owner.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/table_scene.h"
+#include "services/remote_config/feature_option_type.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -57,6 +64,22 @@ struct Table : Testing::TableSceneTest {
     for (int i = 0; i < 60 && s->boxBody->enabled(); ++i) RunFrames(1);
     ASSERT_FALSE(s->boxBody->enabled()) << "not caught";
   }
+  // The clip the one-shot source played last, and a bank clip by its id.
+  const AudioClip* LastOneShot() { return Resolve<AudioPlayer>()->oneShotSource()->clip.get(); }
+  const AudioClip* Clip(SOUND_TYPE id) { return container().Get<AudioClipRef>(id).get(); }
+  // Runs `frames` frames and returns the one-shots started meanwhile, as they change.
+  std::vector<const AudioClip*> SoundsOver(int frames) {
+    std::vector<const AudioClip*> heard;
+    const AudioClip* last = LastOneShot();
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      if (LastOneShot() != last) heard.push_back(last = LastOneShot());
+    }
+    return heard;
+  }
+  void SolveByHand() {
+    for (auto* s : Spots()) zone->SpotChangedState(s->index(), 0, SPOT_STATE::MATCHED);
+  }
   PizzaZone* zone = nullptr;
   User::Slingshot* sling = nullptr;
   IngredientQueue* queue = nullptr;
@@ -76,6 +99,7 @@ TEST_F(Table, StartUpBuildsTheTableInOrder) {
   EXPECT_NEAR(table.y, 0.35f, 1e-4);
   EXPECT_TRUE(sling->enabled()) << "the slide-in released the lock";
   EXPECT_EQ(queue->counterView->text(), "1/" + std::to_string(spots.size()));
+  EXPECT_EQ(LastOneShot(), Clip(SOUND_TYPE::START_UP)) << "the level's start-up sounded";
   for (auto* s : spots) {
     bool expected = s->Sort() == queue->Current().key;
     EXPECT_EQ(s->animator->GetBool("active"), expected) << "the highlight marks the loaded sort";
@@ -96,6 +120,7 @@ TEST_F(Table, AWrongSortPassesThroughAndFailsWhenItLeaves) {
   EXPECT_TRUE(other->boxBody->enabled()) << "not caught";
   EXPECT_EQ(failures, (std::vector<int>{0}));
   EXPECT_FALSE(piece) << "the zone destroys what leaves it";
+  EXPECT_EQ(LastOneShot(), Clip(SOUND_TYPE::MISSED));
 }
 
 TEST_F(Table, TheLastOpenSpotRaisesSuccessOnTheNextFrame) {
@@ -198,6 +223,61 @@ TEST_F(Table, TheNextTableReplacesEveryObjectOfTheLastOne) {
   for (int i = 0; i < scene().rootCount(); ++i) live += scene().GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>(true).size();
   EXPECT_EQ(live, Spots().size()) << "the old spots went with their pieces";
   EXPECT_TRUE(sling->throwns().empty());
+}
+
+TEST_F(Table, ClosingATableSoundsAndBossLevelsOpenAndEndWithTheirOwn) {
+  Open(3);  // an ordinary level before the first boss level
+  SolveByHand();
+  EXPECT_EQ(SoundsOver(150), (std::vector<const AudioClip*>{Clip(SOUND_TYPE::LEVEL_CLOSE), Clip(SOUND_TYPE::BOSS_LEVEL_OPEN)}));
+  ASSERT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Semantic(), LEVEL_SEMANTIC::BOSS);
+  float before = zone->turntable()->position().x;
+  SolveByHand();
+  RunFrames(30);
+  EXPECT_LT(zone->turntable()->position().x, before - 1) << "a boss table leaves to the left";
+  EXPECT_EQ(SoundsOver(120), (std::vector<const AudioClip*>{Clip(SOUND_TYPE::WELL_DONE_VOICE)}));
+  EXPECT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Semantic(), LEVEL_SEMANTIC::GENERIC);
+}
+
+// The switch is an app-wide value: the scene binds none that would hide it.
+TEST_F(Table, TheHighlightSwitchIsTheAppWideOne) {
+  Open(1);
+  auto marked = [&] {
+    int n = 0;
+    for (auto* s : Spots()) n += s->animator->GetBool("active");
+    return n;
+  };
+  EXPECT_GT(marked(), 0) << "on unless the data says otherwise";
+  DiContainer& app = ProjectContext::Instance()->container();
+  app.Unbind<bool>(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED);
+  app.Bind<bool>().WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED).FromInstance(false).AsSingle();
+  Open(1);
+  EXPECT_EQ(marked(), 0) << "switched off app-wide: the new table's spots stay unmarked";
+}
+
+// The slingshot listens to the queue before its first refill, so that reset reaches it.
+TEST_F(Table, TheSlingshotHearsTheFirstQueueReset) {
+  size_t listeners = 0;
+  engine->RegisterScene(100, "probe", [&](Scene& s) {
+    Scenes::BuildGameScene(s);
+    auto* q = s.Find("IngredientQueue")->GetComponent<IngredientQueue>();
+    q->OnQueueReset.Subscribe([&listeners, q] {
+      if (!listeners) listeners = q->OnQueueReset.size();
+    });
+  });
+  engine->LoadScene(100);
+  EXPECT_EQ(listeners, 2u) << "this probe and the slingshot";
+}
+
+// The pack flow leaves the solver it listened to, even when another is bound by then.
+TEST_F(Table, ThePackFlowLeavesTheSolverItListenedTo) {
+  auto* first = Resolve<PizzaZone>();
+  const size_t listening = first->PizzaDidFinishedWithSuccess().size() + first->PizzaDidFinishedWithFail().size();
+  auto* second = NewObject("OtherZone")->AddComponent<PizzaZone>();
+  container().Unbind<PizzaZone>();
+  container().Bind<PizzaZone>().FromInstance(second).AsSingle();
+  Destroy(scene().Find("[Pack Flow]"));
+  RunFrames(1);
+  EXPECT_EQ(first->PizzaDidFinishedWithSuccess().size() + first->PizzaDidFinishedWithFail().size(), listening - 2);
 }
 
 }  // namespace

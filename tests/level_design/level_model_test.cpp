@@ -104,7 +104,10 @@ TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsentWithAClearLine) {
   EXPECT_EQ(TableAsset::Load("Tables/Table_99"), nullptr);
   EXPECT_EQ(LevelPackAsset::Load("LevelPacks/BAD"), nullptr);
   EXPECT_TRUE(log.Contains("Resources :: Tables/Table_99 :: malformed JSON"));
-  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: missing level Levels/Level_98"));
+  EXPECT_TRUE(log.Contains("TableAsset :: Tables/Table_98 :: malformed :: levelNumber :: not an integer"));
+  EXPECT_TRUE(log.Contains("LevelTreeAsset :: Levels/Level_98 :: malformed :: table :: Tables/Table_98 does not load"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: level Levels/Level_98 left out"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: malformed :: levels :: no level loads"));
   Resources::SetRoot(Testing::ResourcesDir());
 }
 

@@ -4,6 +4,8 @@
 
 #include "level_design/i_level_structure.h"
 #include "level_design/i_pizza.h"
+#include "level_design/ingredient_resource_installer.h"
+#include "level_design/level_check.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -126,6 +128,27 @@ TEST_F(ProgressionTest, TheSceneReadsTheCurrentLevelAndPackAtEachRequest) {
   EXPECT_EQ(scene->Get<PackProgress>(), PackProgress(10, 1));
   EXPECT_EQ(scene->Get<LEVEL_SEMANTIC>(), LEVEL_SEMANTIC::GENERIC);
   EXPECT_NE(scene->Resolve<LevelDesign::IExtraMode>(), nullptr);
+}
+
+TEST_F(ProgressionTest, LevelsTheSceneCannotPlayArePassedOver) {
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  ASSERT_TRUE(resources);
+  std::vector<SpriteSetToKeyBinding> sets;
+  for (auto& set : resources->spriteSets)
+    if (set.key != "corn" && set.key != "pepperoni") sets.push_back(set);  // no drawings for these sorts
+  LevelDesign::LevelCheck check(sets, resources->skins, 5, 8);
+  scene->Bind<LevelDesign::LevelCheck>().FromInstance(&check);
+  Start();
+  EXPECT_EQ(flow->ProgressPlayerFurther(), PROGRESSION_HINT::NOT_STARTED);
+  std::vector<int> played{Number()};
+  for (int i = 0; i < 6; ++i) {
+    flow->ProgressPlayerFurther();
+    played.push_back(Number());
+  }
+  EXPECT_EQ(played, (std::vector<int>{4, 6, 10, 12, 17, 19, 4}));
+  EXPECT_EQ(player->CurrentLevel(), 4);
+  EXPECT_TRUE(log.Contains("LevelTreeAsset :: Levels/Level_01 :: unplayable :: no sprite set for sort 'pepperoni'"))
+      << "the check says why";
 }
 
 TEST_F(ProgressionTest, UnloadingTheSceneSetsTheActivePackBack) {

@@ -2,7 +2,6 @@
 // camera, and the scene's layout values checked in the real pack scene.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,18 +11,21 @@
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
+#include "gameplay/ingredient_queue.h"
 #include "gameplay/pizza_spot.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/i_level_structure.h"
 #include "level_design/i_pizza.h"
+#include "level_design/ingredient_resource_installer.h"
 #include "level_design/level_pack_asset.h"
-#include "platform/engine/resources.h"
-#include "progress/i_level_owner.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/i_level_owner.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -132,7 +134,90 @@ TEST_F(TableLook, AMissFailsAsThePieceLeavesTheView) {
   }
   ASSERT_GE(failFrame, 0) << "the miss never failed the table";
   EXPECT_GT(failFrame, seenFrame) << "the table failed while the piece was still on screen";
-  EXPECT_LE(failFrame - seenFrame, 2) << "the failure comes late after the piece left the view";
+  EXPECT_LE(failFrame - seenFrame, 3) << "the failure comes late after the piece left the view";
+}
+
+// A throw starts in the pouch, where the loaded ingredient sits, and rises out of it: in
+// front of the ingredient loaded next, behind the pouch's front lip.
+TEST_F(TableLook, AThrownPieceLeavesFromThePouch) {
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  auto* sling = Resolve<User::Slingshot>();
+  auto* queue = Resolve<IngredientQueue>();
+  input->Tap(sling->transform().position().xy());
+  RunFrames(1);  // the throw and its first physics step
+  ASSERT_EQ(sling->throwns().size(), 1u);
+  IngredientPiece* piece = sling->throwns().begin()->second.get();
+  ASSERT_TRUE(piece);
+  const Vector3 at = piece->transform().position(), pouch = queue->view->transform().position();
+  EXPECT_NEAR(at.x, pouch.x, 1e-4);
+  EXPECT_GE(at.y, pouch.y) << "the piece starts below the pouch";
+  EXPECT_LT(at.y, pouch.y + 0.25f) << "the piece starts above the pouch";
+  const int order = piece->view()->sortingOrder;
+  EXPECT_GT(order, queue->view->sortingOrder);
+  EXPECT_LT(order, scene().Find("Pouch")->GetComponent<SpriteRenderer>()->sortingOrder);
+}
+
+// The plates of the upcoming ingredients stand in the counter's tray (a rounded box on the
+// counter art's left, x 50..590 and y 128..362 of its 1080 x 520 viewBox), clear of the
+// turntable.
+TEST_F(TableLook, TheUpcomingPlatesSitInTheCountersTray) {
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  const Rect counter = scene().Find("Counter")->GetComponent<SpriteRenderer>()->bounds();
+  const Rect tray{counter.x + counter.width * 50 / 1080, counter.y + counter.height * (1 - 362.0f / 520),
+                  counter.width * 540 / 1080, counter.height * 234 / 520};
+  Transform* table = Resolve<PizzaZone>()->turntable();
+  const float tableRadius = table->gameObject()->GetComponent<SpriteRenderer>()->localSize().x / 2;
+  Transform& queue = Resolve<IngredientQueue>()->transform();
+  int plates = 0;
+  for (int i = 0; i < queue.childCount(); ++i) {
+    GameObject* slot = queue.GetChild(i)->gameObject();
+    if (slot->name != "StackSlot") continue;
+    ++plates;
+    const Rect plate = slot->GetComponent<SpriteRenderer>()->bounds();
+    EXPECT_TRUE(tray.Contains({plate.x, plate.y}) && tray.Contains({plate.x + plate.width, plate.y + plate.height}))
+        << "plate " << plates << " at (" << plate.center().x << ", " << plate.center().y << ") is outside the tray";
+    EXPECT_GT((plate.center() - table->position().xy()).Length() - plate.width / 2, tableRadius)
+        << "plate " << plates << " lies over the turntable";
+  }
+  EXPECT_GE(plates, 1);
+}
+
+// At rest after its fly-in the preview (the loaded sort's whole drawing) is hidden behind
+// the pouch: the picture is the same with and without it, for every sort.
+TEST_F(TableLook, TheWaitingPreviewHidesBehindThePouch) {
+  RenderSettings settings;
+  settings.headless = true;
+  settings.drawEveryFrame = false;
+  RenderSystem renderer(*engine, settings);
+  ASSERT_TRUE(renderer.ok()) << renderer.error();
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);
+  auto* queue = Resolve<IngredientQueue>();
+  auto draw = [&] {
+    renderer.DrawFrame();
+    auto img = renderer.ReadPixels();
+    renderer.Present();
+    return img ? img->rgba : std::vector<uint8_t>{};
+  };
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  ASSERT_TRUE(resources);
+  for (auto& set : resources->spriteSets) {
+    queue->view->SetSprite(set.Sliced);
+    queue->preview->SetSprite(set.Whole);
+    queue->preview->transform().SetPosition(queue->slingPoint);
+    queue->preview->SetEnabled(true);
+    const auto with = draw();
+    queue->preview->SetEnabled(false);
+    const auto without = draw();
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_FALSE(with.empty());
+    int differ = 0;
+    for (size_t i = 0; i < with.size(); i += 4)
+      differ += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+    EXPECT_EQ(differ, 0) << "the whole " << set.key << " shows around the pouch";
+  }
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ TEST_F(Settings, EachBadValueIsLoggedWithItsKeyAndKeepsItsBuiltInValue) {
            "scenes/table :: layers.pieces :: 40 is outside [0, 31]; the built-in value stays",
        })
     EXPECT_TRUE(log.Contains(line)) << line;
+  // Read once: a second reader gets the same record and no second line.
+  EXPECT_EQ(&TableSettings::Load(), &TableSettings::Load());
+  EXPECT_EQ(log.Count("scenes/table :: pizzaViews :: not an integer; the built-in value stays"), 1);
   Resources::SetRoot(Testing::ResourcesDir());
 }
 
@@ -103,7 +106,7 @@ TEST_F(SettingsInScene, TheQueueAndTheSlingshotTakeTheirPositionsAndForceFromThe
   };
   replace("\"position\": [0.773, -3.18]", "\"position\": [0.5, -3.0]");
   replace("\"pushForce\": 11", "\"pushForce\": 13");
-  replace("[-1.95, -2.14]", "[-1.8, -2.0]");
+  replace("[-2.15, -3.57]", "[-1.8, -2.0]");
   std::ofstream(root + "/scenes/table.json") << text;
   Resources::SetRoot(root);
   PhysicsWorld physics(*engine);

@@ -2,12 +2,15 @@
 
 #include "navigation/scene_type.h"
 #include "platform/engine/game_object.h"
+#include "platform/storage/player_prefs.h"
+#include "progress/i_game_progress_flow.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 
 namespace QV::Testing {
 
 TableSceneTest::TableSceneTest() {
+  PlayerPrefs::Open(dataDir.path());  // the player record of this test alone
   physics = std::make_unique<PhysicsWorld>(*engine);
   input = std::make_unique<InputSystem>(*engine);
   Scenes::RegisterAll(*engine);
@@ -18,10 +21,17 @@ TableSceneTest::~TableSceneTest() {
   engine.reset();  // the scenes go first, then the systems they use
   input.reset();
   physics.reset();
+  PlayerPrefs::Close();
 }
 
 void TableSceneTest::PlayLevel(const std::string& packPath, int stage) {
-  ASSERT_TRUE(Resolve<InterimLevelOwner>()->Jump(packPath, stage));
+  // Through the progression, as a run gets there: at most once round every pack.
+  auto* flow = Resolve<IGameProgressFlow>();
+  auto target = LevelDesign::LevelPackAsset::Load(packPath);
+  ASSERT_TRUE(target && stage >= 0 && stage < int(target->levels.size())) << packPath << " level " << stage + 1;
+  auto there = [&] { return flow->ActivePack() == target.get() && flow->CurrentLevel() == target->levels[size_t(stage)].get(); };
+  for (int steps = 0; !there() && steps < 1000; ++steps) flow->ProgressPlayerFurther();
+  ASSERT_TRUE(there()) << packPath << " level " << stage + 1 << " is not in the pack order";
   scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
 }
 

@@ -97,44 +97,50 @@ AnimationClip ParseClip(const nlohmann::json& j, std::string_view path) {
 
 }  // namespace
 
-void AnimationClip::SampleInto(GameObject& go, float t) const {
-  if (length > 0) {
-    if (loop) {
-      t = std::fmod(t, length);
-      if (t < 0) t += length;
-    } else {
-      t = std::clamp(t, 0.0f, length);
+float AnimationClip::TimeAt(float t) const {
+  if (length <= 0) return 0;
+  if (!loop) return std::clamp(t, 0.0f, length);
+  t = std::fmod(t, length);
+  return t < 0 ? t + length : t;
+}
+
+unsigned AnimationClip::SampleTransform(float t, Vector3& pos, float& rot, Vector3& scale) const {
+  t = TimeAt(t);
+  unsigned driven = 0;
+  for (auto& [prop, curve] : curves) {
+    switch (prop) {
+      case ClipProperty::PositionX: pos.x = curve.Evaluate(t); driven |= kDrivesPosition; break;
+      case ClipProperty::PositionY: pos.y = curve.Evaluate(t); driven |= kDrivesPosition; break;
+      case ClipProperty::RotationZ: rot = curve.Evaluate(t); driven |= kDrivesRotation; break;
+      case ClipProperty::ScaleX: scale.x = curve.Evaluate(t); driven |= kDrivesScale; break;
+      case ClipProperty::ScaleY: scale.y = curve.Evaluate(t); driven |= kDrivesScale; break;
+      case ClipProperty::Alpha: break;
     }
-  } else {
-    t = 0;
   }
+  return driven;
+}
+
+void AnimationClip::SampleInto(GameObject& go, float t) const {
   Transform& tr = go.transform();
   Vector3 pos = tr.localPosition(), scale = tr.localScale();
-  bool movePos = false, moveScale = false;
-  for (auto& [prop, curve] : curves) {
-    float v = curve.Evaluate(t);
-    switch (prop) {
-      case ClipProperty::PositionX: pos.x = v; movePos = true; break;
-      case ClipProperty::PositionY: pos.y = v; movePos = true; break;
-      case ClipProperty::RotationZ: tr.SetLocalRotationZ(v); break;
-      case ClipProperty::ScaleX: scale.x = v; moveScale = true; break;
-      case ClipProperty::ScaleY: scale.y = v; moveScale = true; break;
-      case ClipProperty::Alpha:
-        if (auto* sr = go.GetComponent<SpriteRenderer>()) {
-          Color c = sr->color();
-          c.a = v;
-          sr->SetColor(c);
-        }
-        if (auto* tm = go.GetComponent<TextMesh>()) {
-          Color c = tm->color();
-          c.a = v;
-          tm->SetColor(c);
-        }
-        break;
-    }
+  float rot = tr.localRotationZ();
+  unsigned driven = SampleTransform(t, pos, rot, scale);
+  if (driven & kDrivesRotation) tr.SetLocalRotationZ(rot);
+  if (driven & kDrivesPosition) tr.SetLocalPosition(pos);
+  if (driven & kDrivesScale) tr.SetLocalScale(scale);
+  auto alpha = curves.find(ClipProperty::Alpha);
+  if (alpha == curves.end()) return;
+  float a = alpha->second.Evaluate(TimeAt(t));
+  if (auto* sr = go.GetComponent<SpriteRenderer>()) {
+    Color c = sr->color();
+    c.a = a;
+    sr->SetColor(c);
   }
-  if (movePos) tr.SetLocalPosition(pos);
-  if (moveScale) tr.SetLocalScale(scale);
+  if (auto* tm = go.GetComponent<TextMesh>()) {
+    Color c = tm->color();
+    c.a = a;
+    tm->SetColor(c);
+  }
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {

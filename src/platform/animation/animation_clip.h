@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/animation/animation_curve.h"
+#include "platform/core/math.h"
 
 namespace QV {
 
@@ -24,6 +25,12 @@ class AnimationClip {
 
   // Writes the clip's values at time t (wrapped when looping, clamped otherwise).
   void SampleInto(GameObject& go, float t) const;
+  // The transform values of SampleInto without an object: the curves the clip has replace
+  // the values passed in, the others stay. Returns which it drives (ClipDrives bits).
+  enum ClipDrives : unsigned { kDrivesPosition = 1, kDrivesRotation = 2, kDrivesScale = 4 };
+  unsigned SampleTransform(float t, Vector3& localPosition, float& localRotationZ, Vector3& localScale) const;
+  // The time within the clip that t seconds of play reach: wrapped or clamped to its length.
+  float TimeAt(float t) const;
 
   // Loads a clip asset ("Patterns/Pattern_01"); cached; absent when missing or malformed (logged).
   static std::shared_ptr<const AnimationClip> Load(std::string_view path);

@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -40,6 +41,7 @@ std::unordered_map<std::string, int> g_hashes;
 
 float Number(const nlohmann::json& j, const char* what) {
   if (!j.is_number()) Fail(std::string(what) + " is not a number");
+  if (!std::isfinite(j.get<float>())) Fail(std::string(what) + " is not finite");
   return j.get<float>();
 }
 
@@ -55,7 +57,7 @@ Color ParseTint(const nlohmann::json& j) {
 }
 
 Vector2 ParseScale(const nlohmann::json& j) {
-  if (j.is_number()) return {j.get<float>(), j.get<float>()};
+  if (j.is_number()) return {Number(j, "scale"), Number(j, "scale")};
   if (!j.is_array() || j.size() != 2) Fail("scale is not a number or [x, y]");
   return {Number(j[0], "scale"), Number(j[1], "scale")};
 }

@@ -87,6 +87,16 @@ AudioSystem::~AudioSystem() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioSystem::LeaveDeviceToExit() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  // Halting takes the device's lock, so the mixer no longer reads the chunks.
+  chunks_.clear();
+  base_.clear();
+  open_ = false;
+}
+
 AudioSystem* AudioSystem::Current() { return g_current; }
 
 std::vector<int16_t> AudioSystem::ScaleSamples(std::span<const int16_t> samples, float gain) {

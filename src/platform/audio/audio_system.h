@@ -43,6 +43,12 @@ class AudioSystem {
   AudioSystem() : AudioSystem(Options{}) {}
   explicit AudioSystem(Options options);
   ~AudioSystem();  // halts every channel, frees the chunks, closes the device
+
+  // Halts every channel now and leaves the device open to the process's exit, which ends
+  // its thread without the drain that closing waits for (two buffers, about 50 ms on the
+  // dummy driver). The system counts as closed afterwards: nothing plays. For a process
+  // that ends right after; SDL_Quit would still close the device.
+  void LeaveDeviceToExit();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 

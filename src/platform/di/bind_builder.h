@@ -4,6 +4,7 @@
 #ifndef PZ_DI_CONTAINER_INSIDE
 #error "include platform/di/di_container.h"
 #endif
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,32 +14,33 @@
 
 namespace QV {
 
-template <class C>
+template <class B, class C>
 class SubContainerBuilder;
 
 namespace detail {
 
 // Holds a statement until the end of the binding expression, then registers it.
+// A statement left unfinished by an exception is dropped.
 class BindingHandle {
  public:
-  BindingHandle(DiContainer& c, Statement& st) : container_(&c), st_(&st) {}
-  BindingHandle(BindingHandle&& o) noexcept : container_(o.container_), st_(std::exchange(o.st_, nullptr)) {}
+  BindingHandle(DiContainer& c, Statement& st) : container_(&c), st_(&st), errorsBefore_(std::uncaught_exceptions()) {}
+  BindingHandle(BindingHandle&& o) noexcept
+      : container_(o.container_), st_(std::exchange(o.st_, nullptr)), errorsBefore_(o.errorsBefore_) {}
   BindingHandle(const BindingHandle&) = delete;
   BindingHandle& operator=(const BindingHandle&) = delete;
   BindingHandle& operator=(BindingHandle&&) = delete;
   ~BindingHandle() {
-    if (st_) Internals::Register(*container_, *st_);
+    if (st_ && std::uncaught_exceptions() == errorsBefore_) Internals::Register(*container_, *st_);
   }
 
  protected:
-  template <class>
-  friend class ::QV::SubContainerBuilder;
   void Use(std::shared_ptr<Source> s) {
     s->owner = container_;
     st_->source = std::move(s);
   }
   DiContainer* container_;
   Statement* st_;
+  int errorsBefore_;
 };
 
 // Method bindings take the request's context, or nothing.
@@ -56,7 +58,7 @@ auto WithContext(F f) {
 template <class U, class G>
 auto Getter(DiContainer* owner, G g, BindingId uid) {
   return [owner, g = std::move(g), uid](const InjectContext& ctx) mutable -> decltype(auto) {
-    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectClass};
+    InjectContext sub{owner, TypeOf<U>(), uid, ctx.objectType, ctx.objectInstance, &ctx, false, nullptr, ctx.objectClass, ctx.objectLife};
     U* u = Requests::Pointer<U>(sub);
     if (!u) Fail(sub, "The getter's target " + DescribeRequest(sub) + " yielded nothing");
     return std::invoke(g, u);
@@ -131,9 +133,107 @@ class ScopeBuilder : public detail::BindingHandle {
   }
 };
 
+// The sources a binding can have, written once for every kind of builder. Self gives
+// ConcreteFor<U>, the concrete type when the argument is a U, and TakeSource<C>(source),
+// which records the source with concrete type C and returns what the statement goes on
+// with. Default is the concrete type when no argument tells it.
+template <class Self, class Default>
+class BindingSources {
+ public:
+  // By constructor (Ctor<...> in its description, or the default one), then injected.
+  decltype(auto) FromNew() {
+    static_assert(detail::Constructible<Default>, "the container cannot build this type: give it a Ctor<...>");
+    return Take<Default>(std::make_shared<detail::NewSource<Default>>());
+  }
+  // An existing object, not owned and not injected by the binding.
+  template <class U>
+    requires std::is_class_v<U>
+  decltype(auto) FromInstance(U* instance) {
+    using C = typename Self::template ConcreteFor<U>;
+    assert(instance);
+    return Take<C>(std::make_shared<detail::InstanceSource<C>>(instance));
+  }
+  // A value kept by the binding; a string literal for a std::string contract is a value too.
+  template <class V>
+    requires(!std::is_pointer_v<std::decay_t<V>> || !std::is_class_v<std::remove_pointer_t<std::decay_t<V>>>)
+  decltype(auto) FromInstance(V&& value) {
+    return Take<Default>(std::make_shared<detail::ValueSource<Default>>(Default(std::forward<V>(value))));
+  }
+  // fn(const InjectContext&) or fn(), returning a pointer, a reference or a value.
+  template <class F>
+  decltype(auto) FromMethod(F fn) {
+    auto f = detail::WithContext(std::move(fn));
+    using C = typename Self::template ConcreteFor<typename detail::YieldOf<decltype(f), Default>::type>;
+    return Take<C>(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
+  }
+  // getter(U*) (a lambda or a member pointer of U), with U resolved at each call.
+  template <class U, class G>
+  decltype(auto) FromResolveGetter(G getter, BindingId targetId = {}) {
+    auto f = detail::Getter<U>(Container(), std::move(getter), targetId);
+    using C = typename Self::template ConcreteFor<typename detail::YieldOf<decltype(f), Default>::type>;
+    return Take<C>(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
+  }
+  // Whatever U's own binding (with that id) gives.
+  template <class U = Default>
+  decltype(auto) FromResolve(BindingId id = {}) {
+    using C = typename Self::template ConcreteFor<U>;
+    return Take<C>(std::make_shared<detail::ResolveSource<C>>(id));
+  }
+  // The component already on go; the scene injects it, not the binding.
+  decltype(auto) FromComponentOn(GameObject* go) {
+    assert(go);
+    return Take<Default>(std::make_shared<detail::ComponentOnSource<Default>>(go));
+  }
+  // A new component added to go, injected before its Awake.
+  decltype(auto) FromNewComponentOn(GameObject* go) {
+    assert(go);
+    return Take<Default>(std::make_shared<detail::NewComponentSource<Default>>(go, std::string(), nullptr));
+  }
+  // A new component on a new object named `name` (default: the type's name) under parent
+  // (default: a root of the container's scene), injected before its Awake.
+  decltype(auto) FromNewComponentOnNewObject(std::string name = {}, Transform* parent = nullptr) {
+    return Take<Default>(std::make_shared<detail::NewComponentSource<Default>>(nullptr, std::move(name), parent));
+  }
+  // The component on the root of a new instance of t; the whole instance is injected
+  // before Awake.
+  decltype(auto) FromComponentInNewTemplate(const Template& t, Transform* parent = nullptr) {
+    return Take<Default>(std::make_shared<detail::TemplateSource<Default>>(t, parent));
+  }
+  // Resolved (by `id`) from a sub-container: .FromSubContainerResolve().ByInstaller<I>().
+  SubContainerBuilder<Self, Default> FromSubContainerResolve(BindingId id = {}) {
+    return SubContainerBuilder<Self, Default>(std::move(static_cast<Self&>(*this)), id);
+  }
+
+ private:
+  template <class C, class S>
+  decltype(auto) Take(std::shared_ptr<S> source) {
+    return static_cast<Self&>(*this).template TakeSource<C>(std::move(source));
+  }
+  DiContainer* Container() { return static_cast<Self&>(*this).container_; }
+};
+
+template <class B, class C>
+class SubContainerBuilder {
+ public:
+  SubContainerBuilder(B&& b, BindingId id) : builder_(std::move(b)), id_(id) {}
+  // The sub-container is filled by a new I (made with these arguments).
+  template <class I, class... A>
+  ScopeBuilder ByInstaller(A... args) {
+    return ByMethod([args...](DiContainer& c) { c.Install<I>(args...); });
+  }
+  ScopeBuilder ByMethod(std::function<void(DiContainer&)> install) {
+    builder_.template TakeSource<C>(std::make_shared<detail::SubContainerSource<C>>(std::move(install), id_));
+    return ScopeBuilder(std::move(builder_));
+  }
+
+ private:
+  B builder_;
+  BindingId id_;
+};
+
 // A statement whose concrete type C is known.
 template <class C>
-class ConcreteBuilder : public ScopeBuilder {
+class ConcreteBuilder : public ScopeBuilder, public BindingSources<ConcreteBuilder<C>, C> {
  public:
   explicit ConcreteBuilder(ScopeBuilder&& from) : ScopeBuilder(std::move(from)) {}
 
@@ -141,94 +241,25 @@ class ConcreteBuilder : public ScopeBuilder {
     st_->id = id;
     return *this;
   }
-  // By constructor (Ctor<...> in its description, or the default one), then injected.
-  ScopeBuilder& FromNew() {
-    static_assert(detail::Constructible<C>, "the container cannot build this type: give it a Ctor<...>");
-    Use(std::make_shared<detail::NewSource<C>>());
-    return *this;
-  }
-  // An existing object, not owned and not injected by the binding.
-  ScopeBuilder& FromInstance(C* instance) {
-    assert(instance);
-    Use(std::make_shared<detail::InstanceSource<C>>(instance));
-    return *this;
-  }
-  // A value kept by the binding.
-  ScopeBuilder& FromInstance(const C& value)
-    requires std::is_copy_constructible_v<C>
-  {
-    Use(std::make_shared<detail::ValueSource<C>>(value));
-    return *this;
-  }
-  // fn(const InjectContext&) or fn(), returning C*, C& or a C value.
-  template <class F>
-  ScopeBuilder& FromMethod(F fn) {
-    auto f = detail::WithContext(std::move(fn));
-    Use(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
-    return *this;
-  }
-  // getter(U*) (a lambda or a member pointer of U), with U resolved at each call.
-  template <class U, class G>
-  ScopeBuilder& FromResolveGetter(G getter, BindingId targetId = {}) {
-    auto f = detail::Getter<U>(container_, std::move(getter), targetId);
-    Use(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
-    return *this;
-  }
-  // Whatever C's own binding (with that id) gives.
-  ScopeBuilder& FromResolve(BindingId id = {}) {
-    Use(std::make_shared<detail::ResolveSource<C>>(id));
-    return *this;
-  }
-  // The C already on go.
-  ScopeBuilder& FromComponentOn(GameObject* go) {
-    assert(go);
-    Use(std::make_shared<detail::ComponentOnSource<C>>(go));
-    return *this;
-  }
-  // A new C added to go, injected before its Awake.
-  ScopeBuilder& FromNewComponentOn(GameObject* go) {
-    assert(go);
-    Use(std::make_shared<detail::NewComponentSource<C>>(go, std::string(), nullptr));
-    return *this;
-  }
-  // A new C on a new object named `name` (default: the type's name) under parent (default:
-  // a root of the container's scene), injected before its Awake.
-  ScopeBuilder& FromNewComponentOnNewObject(std::string name = {}, Transform* parent = nullptr) {
-    Use(std::make_shared<detail::NewComponentSource<C>>(nullptr, std::move(name), parent));
-    return *this;
-  }
-  // The C on the root of a new instance of t; the whole instance is injected before Awake.
-  ScopeBuilder& FromComponentInNewTemplate(const Template& t, Transform* parent = nullptr) {
-    Use(std::make_shared<detail::TemplateSource<C>>(t, parent));
-    return *this;
-  }
-  // C resolved (by `id`) from a sub-container: .FromSubContainerResolve().ByInstaller<I>().
-  SubContainerBuilder<C> FromSubContainerResolve(BindingId id = {}) { return SubContainerBuilder<C>(std::move(*this), id); }
-};
-
-template <class C>
-class SubContainerBuilder {
- public:
-  SubContainerBuilder(ScopeBuilder&& b, BindingId id) : builder_(std::move(b)), id_(id) {}
-  // The sub-container is filled by a new I (made with these arguments).
-  template <class I, class... A>
-  ScopeBuilder ByInstaller(A... args) {
-    return ByMethod([args...](DiContainer& c) { c.Install<I>(args...); });
-  }
-  ScopeBuilder ByMethod(std::function<void(DiContainer&)> install) {
-    builder_.Use(std::make_shared<detail::SubContainerSource<C>>(std::move(install), id_));
-    return std::move(builder_);
-  }
 
  private:
-  ScopeBuilder builder_;
-  BindingId id_;
+  friend class BindingSources<ConcreteBuilder, C>;
+  template <class, class>
+  friend class SubContainerBuilder;
+  template <class>
+  using ConcreteFor = C;
+  template <class U, class S>
+  ScopeBuilder& TakeSource(std::shared_ptr<S> source) {
+    static_assert(std::is_same_v<U, C>);
+    Use(std::move(source));
+    return *this;
+  }
 };
 
 // Bind<Contracts...>(): the first contract is the concrete type until To<C>() or a source
 // says otherwise.
 template <class... Cs>
-class BindBuilder : public ScopeBuilder {
+class BindBuilder : public ScopeBuilder, public BindingSources<BindBuilder<Cs...>, std::tuple_element_t<0, std::tuple<Cs...>>> {
   static_assert(sizeof...(Cs) > 0, "Bind needs a contract type");
   using First = std::tuple_element_t<0, std::tuple<Cs...>>;
 
@@ -255,80 +286,19 @@ class BindBuilder : public ScopeBuilder {
     return ConcreteBuilder<C>(std::move(*this));
   }
 
-  // The sources of ConcreteBuilder, with the concrete type taken from the argument, or the
-  // first contract.
-  ScopeBuilder& FromNew() {
-    static_assert(detail::Constructible<First>, "the container cannot build this type: give it a Ctor<...>");
-    Concrete<First>();
-    Use(std::make_shared<detail::NewSource<First>>());
-    return *this;
-  }
-  template <class U>
-    requires std::is_class_v<U>
-  ScopeBuilder& FromInstance(U* instance) {
-    assert(instance);
-    Concrete<U>();
-    Use(std::make_shared<detail::InstanceSource<U>>(instance));
-    return *this;
-  }
-  // A value; a string literal for a std::string contract is a value too.
-  template <class V>
-    requires(!std::is_pointer_v<std::decay_t<V>> || !std::is_class_v<std::remove_pointer_t<std::decay_t<V>>>)
-  ScopeBuilder& FromInstance(V&& value) {
-    Concrete<First>();
-    Use(std::make_shared<detail::ValueSource<First>>(First(std::forward<V>(value))));
-    return *this;
-  }
-  template <class F>
-  ScopeBuilder& FromMethod(F fn) {
-    auto f = detail::WithContext(std::move(fn));
-    using C = typename detail::YieldOf<decltype(f), First>::type;
-    Concrete<C>();
-    Use(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
-    return *this;
-  }
-  template <class U, class G>
-  ScopeBuilder& FromResolveGetter(G getter, BindingId targetId = {}) {
-    auto f = detail::Getter<U>(container_, std::move(getter), targetId);
-    using C = typename detail::YieldOf<decltype(f), First>::type;
-    Concrete<C>();
-    Use(std::make_shared<detail::MethodSource<C, decltype(f)>>(std::move(f)));
-    return *this;
-  }
-  template <class U = First>
-  ScopeBuilder& FromResolve(BindingId id = {}) {
-    Concrete<U>();
-    Use(std::make_shared<detail::ResolveSource<U>>(id));
-    return *this;
-  }
-  ScopeBuilder& FromComponentOn(GameObject* go) {
-    assert(go);
-    Concrete<First>();
-    Use(std::make_shared<detail::ComponentOnSource<First>>(go));
-    return *this;
-  }
-  ScopeBuilder& FromNewComponentOn(GameObject* go) {
-    assert(go);
-    Concrete<First>();
-    Use(std::make_shared<detail::NewComponentSource<First>>(go, std::string(), nullptr));
-    return *this;
-  }
-  ScopeBuilder& FromNewComponentOnNewObject(std::string name = {}, Transform* parent = nullptr) {
-    Concrete<First>();
-    Use(std::make_shared<detail::NewComponentSource<First>>(nullptr, std::move(name), parent));
-    return *this;
-  }
-  ScopeBuilder& FromComponentInNewTemplate(const Template& t, Transform* parent = nullptr) {
-    Concrete<First>();
-    Use(std::make_shared<detail::TemplateSource<First>>(t, parent));
-    return *this;
-  }
-  SubContainerBuilder<First> FromSubContainerResolve(BindingId id = {}) {
-    Concrete<First>();
-    return SubContainerBuilder<First>(std::move(*this), id);
-  }
-
  private:
+  friend class BindingSources<BindBuilder, First>;
+  template <class, class>
+  friend class SubContainerBuilder;
+  // The concrete type is the argument's: an instance's class, what a method yields.
+  template <class U>
+  using ConcreteFor = U;
+  template <class C, class S>
+  ScopeBuilder& TakeSource(std::shared_ptr<S> source) {
+    Concrete<C>();
+    Use(std::move(source));
+    return *this;
+  }
   template <class C>
   void Concrete() {
     static_assert(detail::kServes<C, Cs...>, "the concrete type must be, or derive from, every contract");

@@ -63,10 +63,15 @@ class Source {
   // An instance that exists already, without making one (for teardown); or nullptr.
   virtual void* Peek() { return nullptr; }
 
+  // Whether every Produce makes a new object (what a factory needs of its product).
+  static constexpr bool kNewObject = false;
+
   DiContainer* owner = nullptr;  // the container of the binding
   TypeId concrete = nullptr;
   bool makesValues = false;  // value requests can skip the object path
   bool creates = false;      // Produce builds a new plain object (a caller may own it)
+  bool keepsNew = false;     // a transient's object request makes something the container
+                             // must keep for the asker (a plain object, a sub-container)
   bool fixed = false;        // always the same given instance (scope does not matter)
   bool building = false;     // inside Produce: coming back here is a circular dependency
 

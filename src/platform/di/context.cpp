@@ -11,9 +11,9 @@ void QueueTree(DiContainer& c, GameObject* go) {
 }
 }  // namespace
 
-Context::~Context() {
-  if (container_) container_->Dispose();
-}
+// The container's destructor disposes it, logging a failure instead of raising it: a
+// scene's teardown runs inside the engine's, which cannot take an exception.
+Context::~Context() { container_.reset(); }
 
 void Context::Run(DiContainer* parent, Scene* scene, const std::vector<GameObject*>& roots) {
   if (container_) return;
@@ -26,10 +26,6 @@ void Context::Run(DiContainer* parent, Scene* scene, const std::vector<GameObjec
   container_->Start();
 }
 
-void Context::OnDestroy() {
-  if (!container_) return;
-  container_->Dispose();
-  container_.reset();
-}
+void Context::OnDestroy() { container_.reset(); }
 
 }  // namespace QV

@@ -39,8 +39,10 @@ FoundDescription DescribeComponent(Component* c) {
   if (!c) return {};
   Registry& reg = TheRegistry();
   const std::type_info& type = typeid(*c);
+  // Only read while the component is alive, and never replaced.
+  auto* life = const_cast<std::shared_ptr<LifeToken>*>(&c->life());
   if (auto it = reg.exact.find(type); it != reg.exact.end()) {
-    if (it->second.fromComponent) return {&it->second.describe(), it->second.fromComponent(c)};
+    if (it->second.fromComponent) return {&it->second.describe(), it->second.fromComponent(c), life};
   }
   auto cached = reg.resolved.find(type);
   if (cached == reg.resolved.end()) {
@@ -58,7 +60,7 @@ FoundDescription DescribeComponent(Component* c) {
     cached = reg.resolved.emplace(type, best).first;
   }
   if (!cached->second) return {};
-  return {&cached->second->describe(), cached->second->fromComponent(c)};
+  return {&cached->second->describe(), cached->second->fromComponent(c), life};
 }
 
 }  // namespace QV::detail

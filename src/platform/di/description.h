@@ -47,9 +47,10 @@ struct InjectScope {
   const InjectContext* parent = nullptr;
   detail::ExtraArgs* extras = nullptr;
   const std::type_info* objectClass = nullptr;
+  std::shared_ptr<LifeToken>* life = nullptr;  // see InjectContext::objectLife
 
   InjectContext Request(TypeId contract, const Id& ask) const {
-    return InjectContext{container, contract, ask.id, objectType, instance, parent, ask.optional, extras, objectClass};
+    return InjectContext{container, contract, ask.id, objectType, instance, parent, ask.optional, extras, objectClass, life};
   }
 };
 
@@ -168,6 +169,7 @@ void RegisterDescription(const std::type_info& type, Registration r);
 struct FoundDescription {
   const Injection::Description* description = nullptr;  // nullptr: nothing to inject
   void* self = nullptr;                                  // the object as its described type
+  std::shared_ptr<LifeToken>* life = nullptr;            // a scene object's life
 };
 // The description of the component's own class, or of the nearest described base.
 FoundDescription DescribeComponent(Component* c);

@@ -1,6 +1,7 @@
 #include "platform/di/di_container.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/log.h"
 
@@ -31,7 +32,15 @@ struct BuildingFlag {
 
 DiContainer::DiContainer(DiContainer* parent) : parent_(parent) {}
 
-DiContainer::~DiContainer() { Dispose(); }
+DiContainer::~DiContainer() {
+  try {
+    Dispose();
+  } catch (const InjectionError&) {
+    // Logged where it was raised.
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("DiContainer :: teardown :: ") + e.what());
+  }
+}
 
 DiContainer& DiContainer::CreateSubContainer() {
   children_.push_back(std::make_unique<DiContainer>(this));
@@ -133,6 +142,7 @@ void* DiContainer::Instance(detail::Statement& st, const InjectContext& ctx, boo
     if (g_waiting) InjectIfQueued(src, p);
     return p;
   }
+  if (!cell && !callerOwns && src.keepsNew && !ctx.objectLife) detail::FailUnowned(ctx);
   detail::Making making{callerOwns, cell, nullptr, &src};
   void* p = Make(src, ctx, making);
   if (cell) making.Publish(p);
@@ -152,7 +162,69 @@ void* DiContainer::Root(detail::Statement& st) {
   return Instance(st, ctx, false);
 }
 
-void DiContainer::OwnRaw(void* p, void (*destroy)(void*)) { owned_.emplace_back(p, destroy); }
+// ---- What the container keeps
+
+void DiContainer::Keep(Owned o, const InjectContext& ctx) {
+  std::shared_ptr<LifeToken>& keeper = *ctx.objectLife;
+  if (!keeper) keeper = std::make_shared<LifeToken>();
+  o.keeper = keeper;
+  kept_.push_back(std::move(o));
+  if (kept_.size() >= nextSweep_) {
+    ReleaseOrphans();
+    nextSweep_ = std::max<size_t>(64, 2 * kept_.size());
+  }
+}
+
+void DiContainer::SetLife(void* obj, std::shared_ptr<LifeToken> life) {
+  for (auto* list : {&kept_, &owned_})
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (it->object == obj) {
+        it->life = std::move(life);
+        return;
+      }
+}
+
+std::shared_ptr<LifeToken> DiContainer::LifeOf(const void* identity) {
+  // The binding's own objects first: few, and the usual ones to be injected again.
+  for (DiContainer* c = this; c; c = c->parent_)
+    for (auto* list : {&c->owned_, &c->kept_})
+      for (auto it = list->rbegin(); it != list->rend(); ++it)
+        if (it->identity(it->object) == identity) {
+          if (!it->life) it->life = std::make_shared<LifeToken>();
+          return it->life;
+        }
+  return nullptr;
+}
+
+void DiContainer::Release(Owned& o) {
+  if (o.dispose) o.dispose(o.object);
+  if (o.lateDispose) o.lateDispose(o.object);
+  o.destroy(o.object);
+  o.life.reset();  // what it kept becomes an orphan in turn
+}
+
+void DiContainer::ReleaseOrphans() {
+  // Releasing runs Dispose, which may ask this container for more: take the orphans out first.
+  for (;;) {
+    std::vector<Owned> orphans;
+    size_t live = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (kept_[i].keeper.expired()) orphans.push_back(std::move(kept_[i]));
+      else if (live++ != i) kept_[live - 1] = std::move(kept_[i]);
+    }
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(live), kept_.end());
+    if (orphans.empty()) return;
+    for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
+      try {
+        Release(*it);
+      } catch (const InjectionError&) {
+        // Logged where it was raised; the request that looked for orphans goes on.
+      } catch (const std::exception& e) {
+        Debug::LogError(std::string("DiContainer :: releasing a transient :: ") + e.what());
+      }
+    }
+  }
+}
 
 // ---- Installing, start-up and teardown
 
@@ -181,29 +253,51 @@ void DiContainer::Start() {
 void DiContainer::Dispose() {
   if (disposed_) return;
   disposed_ = true;
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->Dispose();
+  // Teardown goes on past a failure, so that what later objects save is saved; the first
+  // failure is raised at the end.
+  std::exception_ptr failure;
+  auto guarded = [&failure](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) guarded([&] { (*it)->Dispose(); });
   DropQueue();
   // Each object once, latest binding first.
-  auto call = [this](void (*detail::Source::*hook)(void*)) {
+  auto call = [&](void (*detail::Source::*hook)(void*)) {
     std::vector<const void*> done;
     for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {
       detail::Statement& st = **it;
       if (!st.registered || !(st.source.get()->*hook) || !st.cell) continue;
       void* p = st.cell->has() ? st.cell->instance : (st.source->fixed ? st.source->Peek() : nullptr);
       if (!p || !FirstTime(done, st.source->identity(p))) continue;
-      (st.source.get()->*hook)(p);
+      guarded([&] { (st.source.get()->*hook)(p); });
+    }
+  };
+  // The transients still kept for their objects, latest first, after the bindings'.
+  auto callKept = [&](void (*Owned::*hook)(void*)) {
+    for (size_t i = kept_.size(); i-- > 0;) {  // a hook may make more
+      void (*fn)(void*) = kept_[i].*hook;
+      void* object = kept_[i].object;
+      if (fn) guarded([&] { fn(object); });
     }
   };
   call(&detail::Source::dispose);
+  callKept(&Owned::dispose);
   call(&detail::Source::lateDispose);
+  callKept(&Owned::lateDispose);
   children_.clear();
   for (auto& st : statements_)
     if (st->cell) st->cell->Clear();
-  while (!owned_.empty()) {
-    auto [p, destroy] = owned_.back();
-    owned_.pop_back();
-    destroy(p);
-  }
+  for (auto* list : {&kept_, &owned_})
+    while (!list->empty()) {
+      Owned o = std::move(list->back());
+      list->pop_back();
+      guarded([&] { o.destroy(o.object); });
+    }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // ---- The inject queue
@@ -260,7 +354,7 @@ void DiContainer::DropQueue() {
 void DiContainer::RunInjection(const detail::FoundDescription& found, const InjectContext* parent,
                                detail::ExtraArgs* extras) {
   Injection::InjectScope scope{this, found.description->type, found.self, parent, extras,
-                                     found.description->classOf(found.self)};
+                               found.description->classOf(found.self), found.life};
   found.description->Run(found.self, scope);
 }
 
@@ -273,11 +367,39 @@ GameObject* DiContainer::InstantiateTemplate(const Template& t, Transform* paren
   InjectContext ctx{this, nullptr};
   detail::BuildScope build;
   GameObject* root = detail::Internals::NewInstance(*this, t, parent, ctx);
-  detail::Internals::InjectTree(*this, root, nullptr, nullptr, nullptr);
+  try {
+    detail::Internals::InjectTree(*this, root, nullptr, nullptr, nullptr);
+  } catch (...) {
+    detail::DiscardObject(root);
+    throw;
+  }
   return root;
 }
 
 namespace detail {
+
+BuildScope::~BuildScope() noexcept(false) {
+  if (!engine_) return;
+  if (std::uncaught_exceptions() == errorsBefore_) {
+    engine_->EndBuild();
+    return;
+  }
+  try {
+    engine_->EndBuild();
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("DiContainer :: while an error was on its way out: ") + e.what());
+  }
+}
+
+void DiscardObject(GameObject* go) {
+  if (go && go->alive()) DestroyImmediate(go);
+}
+
+void DiscardComponent(Component* c) {
+  if (!c || !c->alive()) return;
+  Destroy(c);
+  c->TeardownDestroy();  // not awake yet: no OnDestroy; it will not wake either
+}
 
 void Internals::InjectTree(DiContainer& c, GameObject* root, Component* extrasFor, const InjectContext* parent,
                            ExtraArgs* extras) {

@@ -8,8 +8,8 @@
 // Requests are typed by what the asker declares:
 //   T*                  an object; nullptr only when optional and nothing matches, or when
 //                       a getter binding yields nothing. Objects stay owned by whoever made
-//                       them: the container (plain objects it built, until it is disposed),
-//                       the scene (components), or the code that bound an instance.
+//                       them: the container (plain objects it built), the scene (components),
+//                       or the code that bound an instance.
 //   T&                  (method and constructor arguments) the same, required.
 //   V, const V&         a value (int, bool, float, std::string, delegates, records): a copy
 //                       made at injection, so getter bindings are read at each injection.
@@ -18,12 +18,28 @@
 //                       requesting container first, then its ancestors, each in binding order.
 //   std::unique_ptr<T>  a new object handed to the asker (transient constructor bindings only).
 //
+// How long what the container makes lives, so that a long-lived container does not grow:
+// - the instance of a single or cached binding: until the container is disposed;
+// - a transient asked for as a value or a std::unique_ptr: it is the asker's, the container
+//   keeps nothing (a transient sub-container is gone once the value is copied out);
+// - a transient plain object (or sub-container) asked for by pointer: it lives as long as
+//   the object it is injected into, when that object is a scene object or one the container
+//   made and keeps; it is released (Dispose, LateDispose, then deleted) soon after that
+//   object ends (the container looks when it makes new ones) or when the container is
+//   disposed. An object injected again keeps what its earlier injections received.
+//   Nothing would own one asked for by a direct request (Resolve<T>(), Get<T*>()) or for an
+//   object the caller owns: that is an error; ask for a copy or a std::unique_ptr instead.
+// Components and template instances belong to their scene whatever the scope.
+//
 // Among the bindings of one container that match a request (same type, same id, condition
 // true), one with a condition wins over one without; two equal candidates are an error.
 // The nearest container with a match answers.
 //
 // Errors (nothing bound, ambiguity, a cycle while constructing) throw InjectionError,
-// whose message names the contract, the id and the chain of types being built.
+// whose message names the contract, the id and the chain of types being built. It reaches
+// the caller from everywhere the container runs code (constructors, injection methods, the
+// Awake of objects it makes, Initialize, Dispose); what a failed request was building is
+// destroyed before anything wakes.
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -67,7 +83,7 @@ struct Requests;
 class DiContainer {
  public:
   explicit DiContainer(DiContainer* parent = nullptr);
-  // Disposes if not done yet.
+  // Disposes if not done yet; a failure is logged, not raised.
   ~DiContainer();
   DiContainer(const DiContainer&) = delete;
   DiContainer& operator=(const DiContainer&) = delete;
@@ -125,9 +141,13 @@ class DiContainer {
   // Once: disposes sub-containers (latest first), calls Dispose on the IDisposable instances
   // of non-transient bindings in reverse binding order, then LateDispose likewise, then
   // destroys the plain objects it made, latest first. Components stay with their scene.
+  // A failing step does not stop the others; the first failure is raised at the end (the
+  // destructor logs it instead).
   void Dispose();
   bool started() const { return started_; }
   bool disposed() const { return disposed_; }
+  // How many objects and sub-containers this container holds now (for growth checks).
+  size_t holdings() const { return owned_.size() + kept_.size() + children_.size(); }
 
   // ---- Requests.
   // The object bound to T; throws InjectionError when nothing matches.
@@ -200,7 +220,26 @@ class DiContainer {
 
   detail::Statement& NewStatement();
   void Register(detail::Statement& st);
-  void OwnRaw(void* p, void (*destroy)(void*));
+  // What the container made and destroys: plain objects of its bindings, installers and
+  // sub-containers. A kept one (a transient made for an object) goes once its keeper ends.
+  struct Owned {
+    void* object;
+    void (*destroy)(void*);
+    const void* (*identity)(void*);
+    void (*dispose)(void*) = nullptr;  // kept ones only: the bindings dispose the others
+    void (*lateDispose)(void*) = nullptr;
+    std::weak_ptr<LifeToken> keeper;
+    std::shared_ptr<LifeToken> life;  // for what it keeps in turn; made on first use
+  };
+  void Own(Owned o) { owned_.push_back(std::move(o)); }
+  void Keep(Owned o, const InjectContext& ctx);
+  // Gives obj (made by this container) the life its own kept objects follow.
+  void SetLife(void* obj, std::shared_ptr<LifeToken> life);
+  // The life of an object this container (or an ancestor) made; empty if none.
+  std::shared_ptr<LifeToken> LifeOf(const void* identity);
+  static void Release(Owned& o);
+  // Releases the kept objects whose keeper has ended (and what they kept).
+  void ReleaseOrphans();
 
   void Queue(const void* key, detail::FoundDescription found, const std::shared_ptr<LifeToken>& life);
   void MarkInjected(const void* key);
@@ -216,7 +255,9 @@ class DiContainer {
   std::unordered_map<Key, std::vector<detail::Entry>, KeyHash> map_;
   // AsSingle constructor bindings share one source and cell per concrete type.
   std::unordered_map<TypeId, std::pair<std::shared_ptr<detail::Source>, std::shared_ptr<detail::Cell>>> singles_;
-  std::vector<std::pair<void*, void (*)(void*)>> owned_;  // creation order
+  std::vector<Owned> owned_;  // creation order
+  std::vector<Owned> kept_;   // creation order
+  size_t nextSweep_ = 64;     // kept_ size at which orphans are looked for
   std::vector<std::unique_ptr<DiContainer>> children_;
   std::vector<Pending> queue_;
   bool started_ = false;
@@ -344,7 +385,10 @@ void DiContainer::Inject(T* obj) {
   if (!obj) return;
   detail::FoundDescription found = detail::DescribeObject(obj);
   if (!found.description) return;
-  if (!queue_.empty()) MarkInjected(detail::IdentityOf(obj));
+  const void* identity = detail::IdentityOf(obj);
+  if (!queue_.empty()) MarkInjected(identity);
+  std::shared_ptr<LifeToken> life;  // an object the container made keeps what it receives
+  if (!found.life && (life = LifeOf(identity))) found.life = &life;
   RunInjection(found, nullptr, nullptr);
 }
 

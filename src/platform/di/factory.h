@@ -42,10 +42,10 @@ class Factory {
   std::shared_ptr<detail::Source> product_;
 };
 
-// BindFactory<T, F>(): how the product is made, then the usual id, scope (cached by
-// default: one factory object) and condition.
+// BindFactory<T, F>(): how the product is made (the sources that make a new object each
+// time), then the usual id, scope (cached by default: one factory object) and condition.
 template <class T, class F>
-class FactoryBuilder : public ScopeBuilder {
+class FactoryBuilder : public ScopeBuilder, public BindingSources<FactoryBuilder<T, F>, T> {
   static_assert(std::is_base_of_v<typename F::FactoryType, F> && std::is_same_v<typename F::ProductType, T>,
                 "F must be Factory<T, ...> or derive from it");
 
@@ -56,33 +56,24 @@ class FactoryBuilder : public ScopeBuilder {
     auto source = std::make_shared<detail::FactorySource<F>>();
     factory_ = source.get();
     Use(source);
-    if constexpr (detail::Constructible<T>) Product(std::make_shared<detail::NewSource<T>>());
+    if constexpr (detail::Constructible<T>) TakeSource<T>(std::make_shared<detail::NewSource<T>>());
   }
   FactoryBuilder& WithId(BindingId id) {
     st_->id = id;
     return *this;
   }
-  FactoryBuilder& FromNew() {
-    Product(std::make_shared<detail::NewSource<T>>());
-    return *this;
-  }
-  FactoryBuilder& FromNewComponentOn(GameObject* go) {
-    Product(std::make_shared<detail::NewComponentSource<T>>(go, std::string(), nullptr));
-    return *this;
-  }
-  FactoryBuilder& FromNewComponentOnNewObject(std::string name = {}, Transform* parent = nullptr) {
-    Product(std::make_shared<detail::NewComponentSource<T>>(nullptr, std::move(name), parent));
-    return *this;
-  }
-  FactoryBuilder& FromComponentInNewTemplate(const Template& t, Transform* parent = nullptr) {
-    Product(std::make_shared<detail::TemplateSource<T>>(t, parent));
-    return *this;
-  }
 
  private:
-  void Product(std::shared_ptr<detail::Source> s) {
-    s->owner = container_;
-    factory_->product = std::move(s);
+  friend class BindingSources<FactoryBuilder, T>;
+  template <class>
+  using ConcreteFor = T;
+  template <class C, class S>
+  FactoryBuilder& TakeSource(std::shared_ptr<S> source) {
+    static_assert(S::kNewObject, "a factory's product is a new object: FromNew, FromNewComponentOn, "
+                                 "FromNewComponentOnNewObject or FromComponentInNewTemplate");
+    source->owner = container_;
+    factory_->product = std::move(source);
+    return *this;
   }
   detail::FactorySource<F>* factory_;
 };

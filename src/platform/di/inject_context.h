@@ -1,6 +1,7 @@
 #pragma once
 // What one request asks for and on whose behalf. Getters and conditions receive it.
 #include <cstddef>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace QV {
 
 class DiContainer;
+struct LifeToken;
 
 namespace detail {
 // Arguments given to a factory's Create: offered, by exact type and in order, to the
@@ -47,6 +49,9 @@ struct InjectContext {
   // The class of the object being injected: its dynamic class once it exists, the class
   // being built before; nullptr for a direct request.
   const std::type_info* objectClass = nullptr;
+  // Whose life a new object made for this request follows: the object being injected (or
+  // built), when its end is known; nullptr for a direct request. Made on first use.
+  std::shared_ptr<LifeToken>* objectLife = nullptr;
 
   // Whether the object being injected is a T or derives from it (interfaces included),
   // whichever class declares its injection.

@@ -39,4 +39,10 @@ void FailAmbiguous(const InjectContext& ctx, int count) {
 
 void FailCircular(const InjectContext& ctx) { Fail(ctx, "Circular dependency on " + DescribeRequest(ctx)); }
 
+void FailUnowned(const InjectContext& ctx) {
+  Fail(ctx, "Nothing would own the new " + DescribeRequest(ctx) +
+                " made for this request: ask for a copy or a std::unique_ptr, or inject it into an object whose end "
+                "the container knows");
+}
+
 }  // namespace QV::detail

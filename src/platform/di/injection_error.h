@@ -23,6 +23,7 @@ std::string RequestChain(const InjectContext& ctx);
 [[noreturn]] void FailMissing(const InjectContext& ctx);
 [[noreturn]] void FailAmbiguous(const InjectContext& ctx, int count);
 [[noreturn]] void FailCircular(const InjectContext& ctx);
+[[noreturn]] void FailUnowned(const InjectContext& ctx);
 }  // namespace detail
 
 }  // namespace QV

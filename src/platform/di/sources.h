@@ -4,6 +4,7 @@
 #error "include platform/di/di_container.h"
 #endif
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,27 +27,51 @@ concept Constructible =
     !std::is_abstract_v<C> && ((Described<C> && std::is_same_v<DescribedAs<C>, C>) || std::is_default_constructible_v<C>);
 
 // Defers Awake and OnEnable of objects made inside it, so they see their injected fields.
+// Its end wakes them, and an error an Awake raises goes on to the caller; while another
+// error is already on its way out, one from waking is logged instead (a second exception
+// would end the process).
 class BuildScope {
  public:
-  BuildScope() : engine_(Engine::Current()) {
+  BuildScope() : engine_(Engine::Current()), errorsBefore_(std::uncaught_exceptions()) {
     if (engine_) engine_->BeginBuild();
   }
-  ~BuildScope() {
-    if (engine_) engine_->EndBuild();
-  }
+  ~BuildScope() noexcept(false);
   BuildScope(const BuildScope&) = delete;
   BuildScope& operator=(const BuildScope&) = delete;
 
  private:
   Engine* engine_;
+  int errorsBefore_;
 };
+
+// Destroys what a failed build made before the build ends, so nothing half-injected wakes.
+void DiscardObject(GameObject* go);
+void DiscardComponent(Component* c);
 
 // What the container templates need from the container's inside.
 struct Internals {
   template <class C>
-  static void Own(DiContainer& c, C* p) {
-    c.OwnRaw(p, [](void* q) { delete static_cast<C*>(q); });
+  static DiContainer::Owned Record(C* p) {
+    return {p, [](void* q) { delete static_cast<C*>(q); }, [](void* q) { return IdentityOf(static_cast<C*>(q)); }};
   }
+  template <class C>
+  static void Own(DiContainer& c, C* p) {
+    c.Own(Record(p));
+  }
+  // A new plain object of a binding: the binding's (single, cached), or kept for the object
+  // it is made for (transient).
+  template <class C>
+  static void Adopt(DiContainer& c, C* p, const Making& m, const InjectContext& ctx, const Source& src) {
+    DiContainer::Owned o = Record(p);
+    if (m.cell) return c.Own(std::move(o));
+    o.dispose = src.dispose;
+    o.lateDispose = src.lateDispose;
+    c.Keep(std::move(o), ctx);
+  }
+  static void SetLife(DiContainer& c, void* obj, std::shared_ptr<LifeToken>& life) {
+    if (life) c.SetLife(obj, std::move(life));
+  }
+  static std::shared_ptr<LifeToken>* LifeOf(Component* c) { return const_cast<std::shared_ptr<LifeToken>*>(&c->life()); }
   static void* Make(DiContainer& c, Source& src, const InjectContext& ctx, bool callerOwns, ExtraArgs* extras) {
     Making m{callerOwns, nullptr, extras, &src};
     return c.Make(src, ctx, m);
@@ -120,18 +145,28 @@ void ConstructInto(const Injection::InjectScope& s, const InjectContext& ctx, st
 template <class C>
 class NewSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   NewSource() {
     SetHooks<C>(*this, true);
     creates = true;
+    keepsNew = true;
     makesValues = std::is_move_constructible_v<C>;
   }
   void* Produce(const InjectContext& ctx, Making& m) override {
-    Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)};
+    // What the new object's own transients follow; a caller's object gives them no owner.
+    std::shared_ptr<LifeToken> life;
+    Injection::InjectScope scope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C), m.callerOwns ? nullptr : &life};
     C* obj = ConstructNew<C>(scope, ctx);
     std::unique_ptr<C> guard(m.callerOwns ? obj : nullptr);  // until it is handed over
-    if (!m.callerOwns) Internals::Own(*owner, obj);
-    m.Publish(obj);
-    InjectTyped(obj, scope);
+    if (!m.callerOwns) Internals::Adopt(*owner, obj, m, ctx, *this);
+    try {
+      m.Publish(obj);
+      InjectTyped(obj, scope);
+    } catch (...) {
+      Internals::SetLife(*owner, obj, life);
+      throw;
+    }
+    Internals::SetLife(*owner, obj, life);
     guard.release();
     return obj;
   }
@@ -195,8 +230,9 @@ class MethodSource final : public Source {
   explicit MethodSource(F f) : fn_(std::move(f)) {
     SetHooks<C>(*this, false);
     makesValues = !kPointer && !kReference;
+    keepsNew = makesValues;
   }
-  void* Produce(const InjectContext& ctx, Making&) override {
+  void* Produce(const InjectContext& ctx, Making& m) override {
     if constexpr (kPointer) {
       return const_cast<void*>(static_cast<const void*>(static_cast<const C*>(fn_(ctx))));
     } else if constexpr (kReference) {
@@ -204,7 +240,7 @@ class MethodSource final : public Source {
       return const_cast<void*>(static_cast<const void*>(&r));
     } else {
       C* v = new C(fn_(ctx));
-      Internals::Own(*owner, v);
+      Internals::Adopt(*owner, v, m, ctx, *this);
       return v;
     }
   }
@@ -237,7 +273,7 @@ class ResolveSource final : public Source {
 
  private:
   InjectContext Sub(const InjectContext& ctx) const {
-    return InjectContext{owner, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass};
+    return InjectContext{owner, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass, ctx.objectLife};
   }
   BindingId id_;
 };
@@ -274,6 +310,7 @@ class NewComponentSource final : public Source {
                 "a component source needs a default-constructible component");
 
  public:
+  static constexpr bool kNewObject = true;
   NewComponentSource(GameObject* target, std::string name, Transform* parent)
       : target_(HandleOf(target)),
         onExisting_(target != nullptr),
@@ -299,7 +336,13 @@ class NewComponentSource final : public Source {
     }
     C* c = go->AddComponent<C>();
     m.Publish(c);
-    InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C)});
+    try {
+      InjectTyped(c, Injection::InjectScope{owner, TypeOf<C>(), nullptr, &ctx, m.extras, &typeid(C), Internals::LifeOf(c)});
+    } catch (...) {
+      if (onExisting_) DiscardComponent(c);
+      else DiscardObject(go);
+      throw;
+    }
     return c;
   }
 
@@ -315,6 +358,7 @@ class NewComponentSource final : public Source {
 template <class C>
 class TemplateSource final : public Source {
  public:
+  static constexpr bool kNewObject = true;
   TemplateSource(Template t, Transform* parent)
       : template_(std::move(t)), parent_(parent ? HandleOf(parent->gameObject()) : Handle<GameObject>()), hasParent_(parent != nullptr) {
     SetHooks<C>(*this, true);
@@ -329,9 +373,14 @@ class TemplateSource final : public Source {
     BuildScope build;
     GameObject* root = Internals::NewInstance(*owner, template_, parent, ctx);
     C* c = root->GetComponent<C>();
-    if (!c) Fail(ctx, "Template '" + template_.name + "' has no " + TypeName(TypeOf<C>()) + " on its root");
-    m.Publish(c);
-    Internals::InjectTree(*owner, root, c, &ctx, m.extras);
+    try {
+      if (!c) Fail(ctx, "Template '" + template_.name + "' has no " + TypeName(TypeOf<C>()) + " on its root");
+      m.Publish(c);
+      Internals::InjectTree(*owner, root, c, &ctx, m.extras);
+    } catch (...) {
+      DiscardObject(root);
+      throw;
+    }
     return c;
   }
 
@@ -348,29 +397,39 @@ class SubContainerSource final : public Source {
   SubContainerSource(std::function<void(DiContainer&)> install, BindingId id) : install_(std::move(install)), id_(id) {
     SetHooks<C>(*this, false);
     makesValues = !std::is_abstract_v<C> && std::is_copy_constructible_v<C>;
+    keepsNew = true;
   }
-  void* Produce(const InjectContext& ctx, Making&) override {
-    DiContainer& sub = Build();
-    InjectContext request = Sub(sub, ctx);
+  // The sub-container lives as its instance does: with the binding (single, cached) or
+  // with the object it was made for (transient).
+  void* Produce(const InjectContext& ctx, Making& m) override {
+    DiContainer* sub;
+    if (m.cell) {
+      sub = &owner->CreateSubContainer();
+    } else {
+      sub = new DiContainer(owner);
+      Internals::Adopt(*owner, sub, m, ctx, *this);
+    }
+    Fill(*sub);
+    InjectContext request = Sub(*sub, ctx);
     return Requests::Pointer<C>(request);
   }
+  // A copy: the sub-container goes as soon as the value is out.
   void ProduceValue(const InjectContext& ctx, void* out) override {
     if constexpr (!std::is_abstract_v<C> && std::is_copy_constructible_v<C>) {
-      DiContainer& sub = Build();
+      DiContainer sub(owner);
+      Fill(sub);
       InjectContext request = Sub(sub, ctx);
       Requests::Value<C>(request, *static_cast<std::optional<C>*>(out));
     }
   }
 
  private:
-  DiContainer& Build() {
-    DiContainer& sub = owner->CreateSubContainer();
+  void Fill(DiContainer& sub) {
     if (install_) install_(sub);
     sub.Start();
-    return sub;
   }
   InjectContext Sub(DiContainer& sub, const InjectContext& ctx) const {
-    return InjectContext{&sub, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass};
+    return InjectContext{&sub, TypeOf<C>(), id_, ctx.objectType, ctx.objectInstance, &ctx, ctx.optional, nullptr, ctx.objectClass, ctx.objectLife};
   }
   std::function<void(DiContainer&)> install_;
   BindingId id_;
@@ -383,13 +442,16 @@ class FactorySource final : public Source {
   FactorySource() {
     SetHooks<F>(*this, false);
     makesValues = std::is_copy_constructible_v<F>;
+    keepsNew = true;
   }
   void* Produce(const InjectContext& ctx, Making& m) override {
     F* f = new F();
-    Internals::Own(*owner, f);
+    Internals::Adopt(*owner, f, m, ctx, *this);
     Internals::SetUpFactory(*f, owner, product);
     m.Publish(f);
-    InjectTyped(f, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, &typeid(F)});
+    std::shared_ptr<LifeToken> life;
+    InjectTyped(f, Injection::InjectScope{owner, TypeOf<F>(), nullptr, &ctx, nullptr, &typeid(F), &life});
+    Internals::SetLife(*owner, f, life);
     return f;
   }
   void ProduceValue(const InjectContext& ctx, void* out) override {

@@ -9,6 +9,8 @@ std::string g_dataPath = ".";
 bool g_debug = false;
 int g_fps = 60;
 std::atomic<bool> g_quit{false};
+std::atomic<int> g_status{0};
+std::string g_message;
 }  // namespace
 
 const std::string& persistentDataPath() { return g_dataPath; }
@@ -27,8 +29,18 @@ Event<>& OnQuit() {
   return e;
 }
 
-void Quit() { g_quit = true; }
+void Quit(int status, std::string_view message) {
+  int none = 0;
+  if (status != 0 && g_status.compare_exchange_strong(none, status)) g_message = message;
+  g_quit = true;
+}
+int exitStatus() { return g_status; }
+const std::string& exitMessage() { return g_message; }
 bool quitRequested() { return g_quit; }
-void ResetQuit() { g_quit = false; }
+void ResetQuit() {
+  g_quit = false;
+  g_status = 0;
+  g_message.clear();
+}
 
 }  // namespace QV::Application

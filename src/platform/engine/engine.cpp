@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/log.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/routine_state.h"
 
 namespace QV {
@@ -17,9 +18,11 @@ Engine::Engine() {
   g_current = this;
   persistent_ = std::make_unique<Scene>(-1, "persistent");
   active_ = std::make_unique<Scene>(-1, "empty");
+  MainThreadQueue::OpenForEngine();
 }
 
 Engine::~Engine() {
+  MainThreadQueue::CloseForEngine();
   if (active_) active_->DestroyAllImmediate();
   if (persistent_) persistent_->DestroyAllImmediate();
   routines_.clear();
@@ -47,6 +50,7 @@ void Engine::DoSceneLoad(int index) {
   auto& entry = sceneBuilders_[index];
   active_->DestroyAllImmediate();
   active_ = std::make_unique<Scene>(index, entry.name);
+  MarkHierarchyChanged();
   BeginBuild();
   entry.build(*active_);
   EndBuild();
@@ -75,17 +79,24 @@ void Engine::DeferActivation(GameObject* go) {
   if (deferred_.empty() || deferred_.back().get() != go) deferred_.push_back(HandleOf(go));
 }
 
-static void Collect(GameObject* go, std::vector<Handle<Component>>& out) {
+void Engine::CollectFrom(GameObject* go) {
   if (!go->activeSelf()) return;
-  for (auto& c : go->components())
-    if (c->enabled() && c->alive()) out.push_back(HandleOf(c.get()));
-  for (int i = 0; i < go->transform().childCount(); ++i) Collect(go->transform().GetChild(i)->gameObject(), out);
+  for (auto& c : go->components()) {
+    if (!c->enabled() || !c->alive() || !c->frameHooks_) continue;
+    stepped_.push_back(HandleOf(c.get()));
+    if (c->frameHooks_ & detail::kLateUpdateHook) late_.push_back(stepped_.back());
+  }
+  for (int i = 0; i < go->transform().childCount(); ++i) CollectFrom(go->transform().GetChild(i)->gameObject());
 }
 
-void Engine::CollectComponents(std::vector<Handle<Component>>& out) {
-  out.clear();
+void Engine::CollectComponents() {
+  // While nothing changed the hierarchy, a new walk would find the same lists.
+  if (collectedVersion_ == g_hierarchyVersion) return;
+  stepped_.clear();
+  late_.clear();
   for (Scene* s : {persistent_.get(), active_.get()})
-    for (int i = 0; i < s->rootCount(); ++i) Collect(s->GetRoot(i), out);
+    for (int i = 0; i < s->rootCount(); ++i) CollectFrom(s->GetRoot(i));
+  collectedVersion_ = g_hierarchyVersion;
 }
 
 void Engine::Frame(double dt) {
@@ -95,30 +106,32 @@ void Engine::Frame(double dt) {
   ++frames_;
 
   if (stages_[int(FrameStage::Events)]) stages_[int(FrameStage::Events)](dt);
+  MainThreadQueue::DrainForEngine();
   if (stages_[int(FrameStage::Physics)]) stages_[int(FrameStage::Physics)](dt);
 
   // Start, then update. A component is checked again before each call, since an
-  // earlier callback may have disabled it.
-  auto& handles = scratch_;  // reused from frame to frame
-  CollectComponents(handles);
-  for (auto& h : handles) {
+  // earlier callback may have disabled it; while the hierarchy is as it was collected,
+  // every listed component is still live, active and enabled.
+  CollectComponents();
+  auto live = [this](Component* c) { return collectedVersion_ == g_hierarchyVersion || c->isActiveAndEnabled(); };
+  for (auto& h : stepped_) {
     Component* c = h.get();
-    if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+    if (c && !c->started_ && c->awoken_ && live(c)) {
       c->started_ = true;
       c->Start();
     }
   }
-  for (auto& h : handles) {
+  for (auto& h : stepped_) {
     Component* c = h.get();
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (c && c->started_ && (c->frameHooks_ & detail::kUpdateHook) && live(c)) c->Update();
   }
 
   StepRoutines();
 
-  CollectComponents(handles);
-  for (auto& h : handles) {
+  CollectComponents();
+  for (auto& h : late_) {
     Component* c = h.get();
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c && c->started_ && live(c)) c->LateUpdate();
   }
 
   if (stages_[int(FrameStage::Render)]) stages_[int(FrameStage::Render)](dt);
@@ -213,6 +226,7 @@ void Engine::DestroyTree(GameObject* go) {
     if (it->get() == go) {
       auto doomed = std::move(*it);
       list.erase(it);
+      MarkHierarchyChanged();
       break;
     }
 }
@@ -235,6 +249,7 @@ void Engine::EndOfFrame() {
         c->TeardownDestroy();
         auto& comps = owner->components_;
         std::erase_if(comps, [&](auto& p) { return p.get() == c; });
+        MarkHierarchyChanged();
       }
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The frame loop and the engine's registries. One Engine exists at a time.
 //
-// A frame, always in this order: platform events; physics; start; update; routines;
-// late update; render; end of frame (destructions, then a requested scene load).
+// A frame, always in this order: platform events; the main-thread work queue
+// (MainThreadQueue); physics; start; update; routines; late update; render; end of frame
+// (destructions, then a requested scene load).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,7 +71,8 @@ class Engine {
   void DeferActivation(GameObject* go);
 
  private:
-  void CollectComponents(std::vector<Handle<Component>>& out);
+  void CollectComponents();
+  void CollectFrom(GameObject* go);
   void StepRoutines();
   void EndOfFrame();
   void DoSceneLoad(int index);
@@ -94,7 +96,11 @@ class Engine {
   struct PendingDestroy { Handle<GameObject> go; Handle<Component> c; double due; };
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  std::vector<Handle<Component>> scratch_;  // the frame's components, in hierarchy order
+  // The frame's components with a start, update or late step (late_: with a late step),
+  // in hierarchy order, as of the hierarchy version collectedVersion_.
+  std::vector<Handle<Component>> stepped_;
+  std::vector<Handle<Component>> late_;
+  uint64_t collectedVersion_ = ~uint64_t{0};
   std::map<const std::type_info*, void*> services_;
 };
 

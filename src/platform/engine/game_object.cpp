@@ -25,6 +25,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  MarkHierarchyChanged();
   bool parentActive = transform_.parent() ? transform_.parent()->gameObject()->activeInHierarchy() : true;
   RefreshActivation(parentActive);
 }
@@ -62,6 +63,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  MarkHierarchyChanged();
   if (!activeInHierarchy()) return;
   Engine* e = Engine::Current();
   if (e && e->building()) {
@@ -77,6 +79,11 @@ bool GameObject::isLive(const Component* c) const { return !c->destroying_ && ac
 
 // ---- Component ----
 
+int detail::NextQueryId() {
+  static int next = 0;
+  return next++;
+}
+
 Component::~Component() {
   for (auto& w : routines_)
     if (auto s = w.lock()) RoutineHandle(w).Stop();
@@ -89,6 +96,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  MarkHierarchyChanged();
   if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
   if (on && !liveEnabled_) SetLiveEnabled(true);
   if (!on && liveEnabled_) SetLiveEnabled(false);

@@ -40,20 +40,22 @@ class GameObject : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    raw->class_ = detail::ClassOf<T>();
+    raw->frameHooks_ = detail::FrameHooksOf<T>();
     Attach(std::move(c));
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+      if (auto* t = c->template As<T>(); t && !c->destroying_) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (auto* t = c->template As<T>(); t && !c->destroying_) out.push_back(t);
     return out;
   }
   // Depth-first, this object first; inactive objects only with includeInactive.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/handle.h"
+#include "platform/engine/hierarchy_version.h"
 
 namespace QV {
 
@@ -22,7 +23,10 @@ class Object {
   const std::shared_ptr<LifeToken>& life() const { return life_; }
 
  protected:
-  void ExpireLife() { life_.reset(); }
+  void ExpireLife() {
+    life_.reset();
+    MarkHierarchyChanged();
+  }
 
  private:
   int id_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,15 @@ const nlohmann::json& Array(const nlohmann::json& j, std::string_view key, size_
 template <class E>
 E Enum(const nlohmann::json& j, std::string_view key);
 [[noreturn]] void Fail(std::string_view key, std::string_view why);
+// read() with `prefix` put before the key of its failure ("pizzas[1]." + "scale :: ...").
+template <class F>
+auto Within(const std::string& prefix, F&& read) {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(prefix + e.what());
+  }
+}
 }  // namespace Check
 
 namespace detail {

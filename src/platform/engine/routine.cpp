@@ -1,6 +1,5 @@
 #include "platform/engine/routine.h"
 
-#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/routine_state.h"
 
@@ -18,7 +17,10 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
   return std::noop_coroutine();
 }
 
-void Routine::promise_type::unhandled_exception() { Debug::LogError("Routine :: an exception escaped a frame routine"); }
+// An exception in a routine is the frame's, as one in Update is: it leaves through the
+// resume that ran the step (the frame loop, or the start of the routine), and the routine
+// ends there.
+void Routine::promise_type::unhandled_exception() { throw; }
 
 void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) noexcept {
   if (p->state) p->state->current = h;

@@ -18,10 +18,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* raw = go.get();
   if (parent) {
     raw->transform_.parent_ = parent;
+    ++g_transformVersion;
     parent->children_.push_back(std::move(go));
   } else {
     roots_.push_back(std::move(go));
   }
+  MarkHierarchyChanged();
   return raw;
 }
 
@@ -47,6 +49,7 @@ void Scene::DestroyAllImmediate() {
     GameObject* go = roots_.back().get();
     if (e) e->DestroyNow(go);
     else roots_.pop_back();
+    MarkHierarchyChanged();
   }
 }
 
@@ -86,16 +89,20 @@ void DestroyImmediate(GameObject* go) {
 
 void DontDestroyOnLoad(GameObject* go) {
   Engine* e = Engine::Current();
-  if (!e || !go || go->transform().parent()) return;
-  go->transform().SetParent(nullptr);
+  if (!e || !go) return;
+  MoveToScene(go, e->persistentScene());
+}
+
+void MoveToScene(GameObject* go, Scene& to) {
+  if (!go || go->transform().parent()) return;
   Scene& from = *go->scene();
-  Scene& to = e->persistentScene();
   if (&from == &to) return;
   for (auto it = from.roots_.begin(); it != from.roots_.end(); ++it)
     if (it->get() == go) {
       auto owned = std::move(*it);
       from.roots_.erase(it);
       to.roots_.push_back(std::move(owned));
+      MarkHierarchyChanged();
       break;
     }
   Transform::SetSceneRecursive(go, &to);

@@ -38,6 +38,7 @@ class Scene {
   friend class Transform;
   friend class Engine;
   friend void DontDestroyOnLoad(GameObject* go);
+  friend void MoveToScene(GameObject* go, Scene& to);
   int buildIndex_;
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> roots_;
@@ -63,5 +64,7 @@ void Destroy(Component* c);
 void DestroyImmediate(GameObject* go);
 // Moves a root object to the persistent scene.
 void DontDestroyOnLoad(GameObject* go);
+// Moves a root object (with its children) to another scene; a child stays where it is.
+void MoveToScene(GameObject* go, Scene& to);
 
 }  // namespace QV

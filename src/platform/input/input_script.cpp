@@ -1,8 +1,14 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <sstream>
+#include <system_error>
+#include <sys/stat.h>
 
 #include "platform/core/log.h"
 
@@ -14,18 +20,22 @@ bool ParseFloat(const std::string& s, float& out) {
   try {
     size_t used = 0;
     out = std::stof(s, &used);
-    return used == s.size();
-  } catch (...) {
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {  // out of float's range
     return false;
   }
 }
 
+// "N" or "+N" (after previous); false on anything else, and on a frame past int64's range.
 bool ParseFrame(const std::string& s, int64_t previous, int64_t& out) {
   bool relative = !s.empty() && s[0] == '+';
-  std::string digits = relative ? s.substr(1) : s;
+  std::string_view digits = std::string_view(s).substr(relative ? 1 : 0);
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
-  int64_t n = std::stoll(digits);
+  int64_t n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  if (relative && n > std::numeric_limits<int64_t>::max() - previous) return false;
   out = relative ? previous + n : n;
   return out >= 1;
 }
@@ -108,15 +118,20 @@ InputScript InputScript::Parse(std::string_view text, std::vector<std::string>* 
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& file) {
+  // A folder opens as a stream on Linux and reads as nothing: refuse it by its kind.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    Debug::LogError(Format("Input :: cannot read input script {0} :: not a file", file));
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Debug::LogError(Format("Input :: cannot read input script {0}", file));
     return std::nullopt;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
+  std::string text(std::istreambuf_iterator<char>(in), {});
   std::vector<std::string> errors;
-  InputScript script = Parse(s.str(), &errors);
+  InputScript script = Parse(text, &errors);
   for (auto& e : errors) Debug::LogError(Format("Input :: {0} :: {1}", file, e));
   Debug::Log(Format("Input :: script {0} :: {1} actions", file, script.steps.size()));
   return script;

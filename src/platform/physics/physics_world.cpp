@@ -173,3 +173,13 @@ BodyRecord* PhysicsWorld::Impl::Find(b2Body* b) {
 }
 
 }  // namespace QV
+
+// Box2D times every step and every island for b2World::GetProfile, which we never read:
+// several clock reads per island, a quarter of a headless frame. Its shared library calls
+// the timer through the dynamic symbol table, so these definitions take the place of its
+// own. They sit in this file because every program with a physics world links it.
+#if defined(__linux__)
+b2Timer::b2Timer() { Reset(); }
+void b2Timer::Reset() { m_start_sec = m_start_usec = 0; }
+float b2Timer::GetMilliseconds() const { return 0; }
+#endif

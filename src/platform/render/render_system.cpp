@@ -108,7 +108,10 @@ class RenderSystem::ScreenshotWriter {
   ScreenshotWriter() {
     // The PNG codec is set up here on the main thread, so the worker's saves find it loaded.
     IMG_Init(IMG_INIT_PNG);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      Run();
+      SDL_TLSCleanup();  // a failed save left SDL's error text in this thread's storage
+    });
   }
   ~ScreenshotWriter() {
     {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/storage/write_failure.h"
 
 namespace QV {
 
@@ -21,6 +22,7 @@ std::string ErrnoText(const char* what) { return std::string(what) + ": " + std:
 
 void LogWriteFailure(const std::filesystem::path& path, const std::string& why) {
   Debug::LogError(Format("Storage :: cannot write file :: {0} :: {1}", path.string(), why));
+  Storage::ReportWriteFailure(path.string(), why);
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/write_failure.h"
 
 namespace QV {
 
@@ -56,6 +57,7 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
     values_.clear();
     if (!MoveAsideWithCompanions(file_, why)) {
       Debug::LogError(Format("KeyValueStore :: cannot open :: {0} :: {1}", file_.string(), why));
+      Storage::ReportWriteFailure(file_.string(), why);
       return false;
     }
     result = OpenConnection(why);
@@ -64,6 +66,8 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
     CloseConnection();
     values_.clear();
     Debug::LogError(Format("KeyValueStore :: cannot open :: {0} :: {1}", file_.string(), why));
+    // The store goes on in memory: nothing set from now on reaches the disk.
+    Storage::ReportWriteFailure(file_.string(), why);
     return false;
   }
   return true;
@@ -178,8 +182,9 @@ bool KeyValueStore::Save() {
   if (!db_) return false;
   if (pending_.empty()) return true;
   auto fail = [&](const char* what) {
-    Debug::LogError(Format("KeyValueStore :: save failed :: {0} :: {1} :: {2}", file_.string(), what,
-                           sqlite3_errmsg(db_)));
+    std::string why = std::string(what) + " :: " + sqlite3_errmsg(db_);
+    Debug::LogError(Format("KeyValueStore :: save failed :: {0} :: {1}", file_.string(), why));
+    Storage::ReportWriteFailure(file_.string(), why);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   };

@@ -163,7 +163,7 @@ TEST(DailySceneBindings, TheLevelOwnerGetsTheDailyLevelAndEveryoneElseTheOwnersL
     daily.Bind<DailyChallenge>().AsSingle();
     daily.Bind<IRestorator, ILevelOwner>().To<DailyChallenge>().FromResolve();
     daily.Bind<ILevelStructure>().FromResolveGetter<ILevelOwner>(&ILevelOwner::CurrentLevel);
-    daily.Bind<LevelTimer>();
+    daily.Bind<LevelTimer>().AsSingle();
 
     ILevelOwner* owner = ownerFirst ? daily.Resolve<ILevelOwner>() : nullptr;
     LevelTimer* timer = daily.Resolve<LevelTimer>();

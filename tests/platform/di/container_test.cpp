@@ -53,7 +53,7 @@ class DiContainerTest : public ::testing::Test {
 TEST_F(DiContainerTest, ScopesDecideHowOftenInstancesAreMade) {
   c.Bind<Foo>().AsTransient();
   c.Bind<OtherFoo>().AsCached();
-  EXPECT_NE(c.Resolve<Foo>(), c.Resolve<Foo>());
+  EXPECT_NE(c.Get<std::unique_ptr<Foo>>(), c.Get<std::unique_ptr<Foo>>());
   EXPECT_EQ(c.Resolve<OtherFoo>(), c.Resolve<OtherFoo>());
 
   // AsSingle shares one instance per concrete type across statements; AsCached does not.
@@ -145,8 +145,8 @@ TEST_F(DiContainerTest, ABindingWithAConditionWinsOverOneWithout) {
     if (conditionalFirst) conditional();
     d.Bind<IFoo>().To<Foo>().AsCached();
     if (!conditionalFirst) conditional();
-    d.Bind<UsesFoo>();
-    d.Bind<AlsoUsesFoo>();
+    d.Bind<UsesFoo>().AsCached();
+    d.Bind<AlsoUsesFoo>().AsCached();
     EXPECT_EQ(d.Resolve<UsesFoo>()->foo->Kind(), 1);
     EXPECT_EQ(d.Resolve<AlsoUsesFoo>()->foo->Kind(), 2);
     EXPECT_EQ(d.Resolve<IFoo>()->Kind(), 1) << "a direct request is injected into nothing";
@@ -154,8 +154,8 @@ TEST_F(DiContainerTest, ABindingWithAConditionWinsOverOneWithout) {
 
   DiContainer n;
   n.Bind<IFoo>().To<OtherFoo>().WhenNotInjectedInto<UsesFoo>();
-  n.Bind<UsesFoo>();
-  n.Bind<AlsoUsesFoo>();
+  n.Bind<UsesFoo>().AsCached();
+  n.Bind<AlsoUsesFoo>().AsCached();
   EXPECT_EQ(n.Resolve<AlsoUsesFoo>()->foo->Kind(), 2);
   EXPECT_THROW(n.Resolve<UsesFoo>(), InjectionError);
 }
@@ -165,8 +165,8 @@ TEST_F(DiContainerTest, PredicatesSeeTheRequestChain) {
   c.Bind<IFoo>().To<OtherFoo>().When([](const InjectContext& ctx) {
     return ctx.objectType == TypeOf<UsesFoo>() && ctx.parent && ctx.parent->id == BindingId("special");
   });
-  c.Bind<UsesFoo>();
-  c.Bind<UsesFoo>().WithId("special");
+  c.Bind<UsesFoo>().AsCached();
+  c.Bind<UsesFoo>().WithId("special").AsCached();
   EXPECT_EQ(c.Resolve<UsesFoo>()->foo->Kind(), 1);
   EXPECT_EQ(c.Resolve<UsesFoo>("special")->foo->Kind(), 2);
 }
@@ -213,7 +213,7 @@ TEST_F(DiContainerTest, ArraysGatherEveryBindingFromHereThenAncestors) {
   scene.Bind<Scored>().FromInstance(Scored([&](int v) { calls.push_back("scene " + std::to_string(v)); }));
   scene.Bind<std::string>().FromInstance(std::string("not gathered"));
   scene.Bind<std::vector<std::string>>().FromInstance(std::vector<std::string>{"x", "y"});
-  scene.Bind<Listeners>();
+  scene.Bind<Listeners>().AsCached();
 
   Listeners* l = scene.Resolve<Listeners>();
   EXPECT_EQ(l->foos, (std::vector<IFoo*>{&b, &d, &a}));
@@ -239,7 +239,7 @@ struct Maybe {
 };
 
 TEST_F(DiContainerTest, OptionalRequestsMayFindNothing) {
-  c.Bind<Maybe>();
+  c.Bind<Maybe>().AsCached();
   Maybe* m = c.Resolve<Maybe>();
   EXPECT_EQ(m->foo, nullptr);
   EXPECT_EQ(m->count, 42) << "an optional value keeps its own default";
@@ -329,8 +329,12 @@ TEST_F(DiContainerTest, CallersOwnOnlyNewTransientObjects) {
   EXPECT_EQ(mine->Kind(), 1);
   EXPECT_THROW(c.Get<std::unique_ptr<Foo>>(), InjectionError);
   c.Bind<std::string>().WithId("table").FromInstance(std::string("square"));
+  EXPECT_THROW(c.Instantiate<Piece>(5), InjectionError) << "the caller's piece cannot own a transient IFoo";
+  c.Unbind<IFoo>();
+  c.Bind<IFoo>().To<Foo>().FromResolve();
   auto made = c.Instantiate<Piece>(5);  // not bound: built and injected on demand
   EXPECT_EQ(made->order, 5);
+  EXPECT_EQ(made->foo, c.Resolve<Foo>());
 }
 
 struct Life : IInitializable, IDisposable, ILateDisposable {
@@ -364,7 +368,7 @@ TEST_F(DiContainerTest, InitializeInBindingOrderDisposeInReverse) {
     d.Bind<LifeB, IInitializable>().To<LifeB>().AsSingle();
     d.Bind<Life>().FromInstance(&given);
     d.Bind<LifeA>().WithId("transient").AsTransient();
-    d.Resolve<LifeA>("transient");
+    d.Get<std::unique_ptr<LifeA>>("transient");  // the caller's: neither started nor disposed
     d.Start();
     EXPECT_EQ(log, (std::vector<std::string>{"init a", "init b", "init given"}));
     log.clear();

@@ -79,7 +79,7 @@ TEST_F(InjectionTest, PlainClassesTakeTheirConstructorArguments) {
   c.Bind<int>().WithId("size").FromInstance(3);
   c.Bind<std::string>().WithId("label").FromInstance(std::string("round"));
   c.Bind<Table>();
-  Table* t = c.Resolve<Table>();
+  auto t = c.Get<std::unique_ptr<Table>>();
   EXPECT_EQ(t->engine, c.Resolve<Engine2>());
   EXPECT_EQ(t->level, c.Resolve<Level>());
   EXPECT_EQ(t->size, 3);
@@ -163,7 +163,7 @@ TEST_F(InjectionTest, GettersReceiveTheRequestContext) {
     return Seen{ctx.objectType, ctx.objectInstance != nullptr, ctx.parent ? ctx.parent->contract : nullptr,
                 ctx.parent ? ctx.parent->id : BindingId(), ctx.container};
   });
-  child.Bind<Observer>().WithId("watch");
+  child.Bind<Observer>().WithId("watch").AsCached();
   Observer* o = child.Resolve<Observer>("watch");
   EXPECT_EQ(o->seen.objectType, TypeOf<Observer>());
   EXPECT_TRUE(o->seen.hasInstance);

@@ -56,6 +56,13 @@ TEST(InputScript, BadLinesAreReportedAndSkipped) {
       "frame 3 press world 1 two",
       "frame 3 press moon 1 2",
       "frame 3 pause world 1 2",
+      "frame 99999999999999999999 release",      // past int64
+      "frame 9223372036854775808 release",
+      "frame +9223372036854775807 release",      // the sum overflows
+      "frame -3 release",
+      "frame 3 press world nan 2",
+      "frame 3 press screen 1 inf",
+      "frame 3 press world 1e999 2",
   };
   for (const char* line : bad) {
     std::vector<std::string> errors;
@@ -97,6 +104,9 @@ TEST_F(EngineTest, AScriptFileReplaysAtItsFrames) {
   Application::ResetQuit();
   Application::OnPause().Unsubscribe(key);
   EXPECT_FALSE(input.LoadScript(dataDir.File("missing.txt")));
+  EXPECT_FALSE(input.LoadScript(dataDir.path())) << "a folder is not a script";
+  std::ofstream(dataDir.File("empty.txt")).flush();
+  EXPECT_TRUE(input.LoadScript(dataDir.File("empty.txt")));
 }
 
 }  // namespace QV::Testing

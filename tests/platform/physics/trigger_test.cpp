@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/collider_2d.h"
+#include "platform/physics/physics_impl.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "support/fixture.h"
@@ -121,6 +122,23 @@ TEST_F(Physics, DestroyedObjectsLeaveNoDanglingEvents) {
   RunFrames(3);
   EXPECT_EQ(g_events, (std::vector<std::string>{"zone enter piece", "piece enter zone"}));
   EXPECT_EQ(world.OverlapPoint({0, 0}).size(), 1u);
+}
+
+// Box2D's step profile stays at zero: the bridge's stand-in timer, not the clock, is what
+// the library's step and islands call (losing it costs a quarter of a frame, silently).
+TEST_F(Physics, StepsReadNoClock) {
+  for (int i = 0; i < 40; ++i) {
+    GameObject* go = NewObject("heap");
+    go->transform().SetPosition({float(i % 8) * 0.1f, float(i / 8) * 0.1f, 0});
+    go->AddComponent<Rigidbody2D>();
+    go->AddComponent<BoxCollider2D>()->SetSize({0.3f, 0.3f});
+  }
+  RunFrames(3);
+  const b2Profile& p = world.impl().world.GetProfile();
+  EXPECT_EQ(p.step, 0.0f);
+  EXPECT_EQ(p.solve, 0.0f);
+  EXPECT_EQ(p.solveVelocity, 0.0f);
+  EXPECT_GT(world.impl().world.GetContactCount(), 0) << "the heap did collide";
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+#include "scenes/shell_screens.h"
+
+#include <string>
+
+#include "platform/di/scene_context.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "progress/i_read_player_access.h"
+#include "ui/animation_config_installer.h"
+#include "ui/elements/level_label.h"
+#include "ui/elements/noisy_button.h"
+#include "ui/elements/player_progress_bar.h"
+#include "ui/elements/ui_pack_stage_controller.h"
+#include "ui/elements/noisy_toggle.h"
+#include "ui/elements/sprite_swap.h"
+#include "ui/screens/screen_resolver_button.h"
+#include "ui/screens/settings_ui_screen.h"
+#include "ui/screens/store_ui_screen.h"
+#include "ui/screens/ui_screen_installer.h"
+#include "platform/di/di_container.h"
+
+namespace QV::Scenes {
+
+namespace {
+
+using UI::Elements::LevelLabel;
+using UI::Elements::NoisyButton;
+using UI::Elements::PlayerProgressBar;
+using UI::Elements::UIPackStageController;
+using UI::Elements::NoisyToggle;
+using UI::Elements::SpriteSwap;
+using UI::Screens::ScreenResolverButton;
+using UI::Screens::ScreenTemplate;
+using UI::Screens::SettingsUIScreen;
+using UI::Screens::StoreUIScreen;
+using UI::Screens::UIScreenBase;
+using UI::Screens::UIScreenInstaller;
+
+const Color kInk = {0.35f, 0.2f, 0.09f, 1};        // dark crust brown
+const Color kTitle = {0.72f, 0.18f, 0.13f, 1};     // tomato red
+constexpr int kHudOrder = 50, kScreenOrder = 100;  // canvases above the world, screens above the HUD
+
+GameObject* Element(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject* go = parent.scene()->CreateObject(name, &parent.transform());
+  RectTransform::Of(*go).Set(anchor, anchor, {0.5f, 0.5f}, position, size);
+  return go;
+}
+
+Image* AddImage(GameObject* go, const char* sprite, Color color = Color::white()) {
+  auto* image = go->AddComponent<Image>();
+  if (sprite) image->SetSprite(Sprites::Load(sprite));
+  image->SetColor(color);
+  image->preserveAspect = true;
+  return image;
+}
+
+Text* AddLabel(GameObject& parent, const char* name, std::string text, Vector2 position, Vector2 size, float fontSize,
+               Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+  GameObject* go = Element(parent, name, {0.5f, 0.5f}, position, size);
+  auto* label = go->AddComponent<Text>();
+  label->SetText(std::move(text));
+  label->fontSize = fontSize;
+  label->SetColor(color);
+  label->alignment = alignment;
+  label->raycastTarget = false;
+  return label;
+}
+
+// A full-screen canvas with a dimmed backdrop (it also keeps presses off the table) and
+// the wooden card in its middle; returns the card.
+GameObject& ScreenFrame(GameObject& root, UIScreenBase& screen, const char* title, float cardHeight) {
+  root.AddComponent<Canvas>()->sortingOrder = kScreenOrder;
+  GameObject* dim = Element(root, "Backdrop", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight});
+  AddImage(dim, nullptr, {0.1f, 0.05f, 0.02f, 0.6f});
+  GameObject* card = Element(root, "Card", {0.5f, 0.5f}, {0, 40}, {900, cardHeight});
+  AddImage(card, "sprites/ui/panel")->preserveAspect = false;
+  AddLabel(*card, "Title", title, {0, cardHeight / 2 - 120}, {700, 100}, 64, kTitle)->bold = true;
+  GameObject* close = Element(*card, "Close", {0.5f, 0.5f}, {400, cardHeight / 2 - 30}, {120, 120});
+  AddImage(close, "sprites/ui/close");
+  close->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
+  return *card;
+}
+
+// A switch row: label on the left, the switch's two faces on the right.
+NoisyToggle* SwitchRow(GameObject& card, const char* name, const char* label, float y) {
+  AddLabel(card, name, label, {-150, y}, {420, 110}, 54, kInk, TextAnchor::MiddleLeft);
+  GameObject* go = Element(card, "Switch", {0.5f, 0.5f}, {230, y}, {220, 110});
+  Image* face = AddImage(go, "sprites/ui/switch_on");
+  auto* swap = go->AddComponent<SpriteSwap>();
+  swap->on = Sprites::Load("sprites/ui/switch_on");
+  swap->off = Sprites::Load("sprites/ui/switch_off");
+  swap->target = HandleOf(face);
+  auto* toggle = go->AddComponent<NoisyToggle>();
+  toggle->onValueChanged().Subscribe(swap, [swap](bool on) { swap->OnSwitch(on); });
+  return toggle;
+}
+
+ScreenTemplate SettingsTemplate() {
+  return ScreenTemplate::Of<SettingsUIScreen>([](GameObject& root, SettingsUIScreen& screen) {
+    GameObject& card = ScreenFrame(root, screen, "SETTINGS", 760);
+    screen.audioSwitch = HandleOf<Toggle>(SwitchRow(card, "SoundLabel", "Sound", 90));
+    screen.vibrationSwitch = HandleOf<Toggle>(SwitchRow(card, "VibrationLabel", "Vibration", -70));
+    GameObject* ok = Element(card, "Done", {0.5f, 0.5f}, {0, -250}, {400, 140});
+    AddImage(ok, "sprites/ui/button");
+    ok->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
+    AddLabel(*ok, "Label", "DONE", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
+  });
+}
+
+ScreenTemplate ShopTemplate() {
+  return ScreenTemplate::Of<StoreUIScreen>([](GameObject& root, StoreUIScreen& screen) {
+    GameObject& card = ScreenFrame(root, screen, "SAUCE SHOP", 1180);
+    AddImage(Element(card, "Sauce", {0.5f, 0.5f}, {0, 300}, {150, 200}), "sprites/ui/sauce");
+    AddLabel(card, "About",
+             "A sauce is a second chance. When a piece misses, spend one sauce to keep the table "
+             "and throw again instead of starting over.",
+             {0, 80}, {760, 240}, 40, kInk);
+    AddLabel(card, "How",
+             "<b>How to get sauces</b>\n"
+             "Climb the ranks: every promotion pays sauces.\n"
+             "No sauce left? Watch a short video to continue.",
+             {0, -170}, {760, 240}, 38, kInk);
+    GameObject* ok = Element(card, "Done", {0.5f, 0.5f}, {0, -430}, {400, 140});
+    AddImage(ok, "sprites/ui/button");
+    ok->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
+    AddLabel(*ok, "Label", "GOT IT", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
+  });
+}
+
+// A round HUD button with an icon that opens a screen by id.
+void OpenerButton(GameObject& hud, const char* name, const char* icon, const char* screenId, Vector2 anchor, Vector2 position) {
+  GameObject* go = Element(hud, name, anchor, position, {150, 150});
+  AddImage(go, "sprites/ui/round_button");
+  go->AddComponent<NoisyButton>();
+  go->AddComponent<ScreenResolverButton>()->ScreenId = screenId;
+  GameObject* glyph = Element(*go, "Icon", {0.5f, 0.5f}, {0, 8}, {88, 88});
+  AddImage(glyph, icon)->raycastTarget = false;
+}
+
+constexpr int kStageDots = 5;  // levels per pack in the shipped packs; extra dots stay off
+
+}  // namespace
+
+void AddShellScreens(Scene& s, SceneContext& context) {
+  GameObject* screensObject = s.CreateObject("[Screens]");
+  auto* screens = screensObject->AddComponent<UIScreenInstaller>();
+  screens->sceneScreens = {SettingsTemplate(), ShopTemplate()};
+  context.AddInstaller(screens);
+
+  GameObject* hud = s.CreateObject("HUD");
+  hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
+  OpenerButton(*hud, "ShopButton", "sprites/ui/sauce", StoreUIScreen::kScreenId, {0, 1}, {95, -95});
+  OpenerButton(*hud, "SettingsButton", "sprites/ui/gear", SettingsUIScreen::kScreenId, {1, 1}, {-95, -95});
+}
+
+void AddGameHud(Scene& s, SceneContext& context) {
+  GameObject* hud = s.CreateObject("GameHUD");
+  hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
+
+  GameObject* title = Element(*hud, "LevelLabel", {0.5f, 1}, {0, -52}, {520, 80});
+  auto* level = title->AddComponent<LevelLabel>();
+  level->fontSize = 58;
+  level->bold = true;
+  level->SetColor(kInk);
+  level->raycastTarget = false;
+
+  GameObject* dotsRow = Element(*hud, "StageDots", {0.5f, 1}, {0, -106}, {kStageDots * 56.0f, 48});
+  auto* stages = dotsRow->AddComponent<UIPackStageController>();
+  for (int i = 0; i < kStageDots; ++i) {
+    GameObject* dot = Element(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 56, 0}, {44, 44});
+    Image* face = AddImage(dot, "sprites/ui/dot_off");
+    face->raycastTarget = false;
+    auto* swap = dot->AddComponent<SpriteSwap>();
+    swap->on = Sprites::Load("sprites/ui/dot_on");
+    swap->off = Sprites::Load("sprites/ui/dot_off");
+    swap->target = HandleOf(face);
+    auto* toggle = dot->AddComponent<Toggle>();
+    toggle->SetInteractable(false);
+    toggle->SetColors({Color::white(), Color::white(), Color::white(), 1});  // no dimming: the dots only show
+    toggle->onValueChanged().Subscribe(swap, [swap](bool on) { swap->OnSwitch(on); });
+    stages->dots.push_back(HandleOf(toggle));
+  }
+
+  // The experience bar: the rank's number in a star on its left, the rank's title above.
+  GameObject* barObject = Element(*hud, "ExperienceBar", {0.5f, 1}, {30, -196}, {520, 44});
+  AddImage(Element(*barObject, "Back", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_back")->raycastTarget = false;
+  GameObject* fill = barObject->scene()->CreateObject("Fill", &barObject->transform());
+  RectTransform::Of(*fill).Set({0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-14, -16});
+  AddImage(fill, nullptr, {0.96f, 0.71f, 0.2f, 1})->raycastTarget = false;
+  AddImage(Element(*barObject, "Frame", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_frame")->raycastTarget = false;
+  auto* slider = barObject->AddComponent<Slider>();
+  slider->SetFillRect(&RectTransform::Of(*fill));
+  slider->SetInteractable(false);
+  slider->SetRange(0, 1);
+  slider->SetValueWithoutNotify(0);
+  GameObject* star = Element(*barObject, "RankStar", {0, 0.5f}, {-30, 0}, {96, 96});
+  AddImage(star, "sprites/ui/rank_circle")->raycastTarget = false;
+  Text* rankLevel = AddLabel(*star, "RankLevel", "1", {0, -2}, {70, 60}, 40, Color::white());
+  rankLevel->bold = true;
+  Text* rankTitle = AddLabel(*barObject, "RankTitle", "", {20, 46}, {480, 36}, 30, kInk);
+  auto* bar = barObject->AddComponent<PlayerProgressBar>();
+  bar->progressBar = HandleOf(slider);
+  bar->currentLevelLabel = HandleOf(rankLevel);
+  bar->currentRankLabel = HandleOf(rankTitle);
+
+  // No duration in the scene data: the first fill jumps, later refreshes glide for 0.5 s.
+  context.AddInstaller(hud->AddComponent<AnimationConfigInstaller>());
+  context.AddBindings([level, stages, bar](DiContainer& c) {
+    c.Bind<LevelLabel>().FromInstance(level).AsSingle();
+    c.Bind<UIPackStageController>().FromInstance(stages).AsSingle();
+    c.Bind<PlayerProgressBar>().FromInstance(bar).AsSingle();
+    c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(bar).AsSingle();
+  });
+}
+
+}  // namespace QV::Scenes
