@@ -2,8 +2,7 @@
 // given level, the autoplay bot, fixed 1/60 s frames. For comparing the window's
 // picture across renderer changes and with the still backdrop off.
 //
-//   table_shot OUT.png [--pack LevelPacks/LevelPack_02] [--stage 2] [--frame 240]
-//              [--headless] [--direct]
+//   table_shot OUT.png [--level 13] [--frame 240] [--headless] [--direct]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,6 @@
 #include "app/autoplay_bot.h"
 #include "navigation/scene_type.h"
 #include "platform/core/log.h"
-#include "platform/di/scene_context.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -20,21 +18,19 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
-#include "scenes/interim_pack_flow.h"
 #include "scenes/scenes.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: table_shot OUT.png [--pack P] [--stage S] [--frame N] [--headless] [--direct]\n");
+    std::fprintf(stderr, "usage: table_shot OUT.png [--level N] [--frame N] [--headless] [--direct]\n");
     return 2;
   }
-  std::string out = argv[1], pack = "LevelPacks/LevelPack_02";
-  int stage = 2;  // pack 2, level 3: four pizzas
+  std::string out = argv[1];
+  int level = 13;  // four pizzas
   long frame = 240;
   bool headless = false, direct = false;
   for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--pack") && i + 1 < argc) pack = argv[++i];
-    else if (!std::strcmp(argv[i], "--stage") && i + 1 < argc) stage = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc) frame = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "--headless")) headless = true;
     else if (!std::strcmp(argv[i], "--direct")) direct = true;
@@ -66,13 +62,8 @@ int main(int argc, char** argv) {
   QV::GameObject* bot = engine.persistentScene().CreateObject("bot");
   bot->AddComponent<QV::App::AutoplayBot>(0.0, 1u, [&](QV::Vector2 w) { input.Tap(w); });
   QV::Scenes::RegisterAll(engine);
+  QV::Scenes::SetStartLevel(level);
   engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
-  auto& c = QV::SceneContext::Find(engine.activeScene())->container();
-  if (!c.Resolve<QV::InterimLevelOwner>()->Jump(pack, stage)) {
-    std::fprintf(stderr, "table_shot: no stage %d in %s\n", stage, pack.c_str());
-    return 2;
-  }
-  engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
   for (long f = 1; f <= frame; ++f) {
     if (f == frame) render.RequestScreenshot(out);
     engine.Frame(1.0 / 60);
