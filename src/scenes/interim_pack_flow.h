@@ -71,6 +71,8 @@ class InterimPackFlowInstaller : public Component, public Installer {
   void AnnounceBossLevel();
   // A gain went to the player record: every player widget shows it.
   void RefreshEvery();
+  // Injects the HUD's level label, stage dots, score and experience bar again.
+  void RefreshUILabels();
   // Promotes the player when the score has reached the rank's bound.
   void CheckLevelUp();
 
@@ -88,13 +90,6 @@ class InterimPackFlowInstaller : public Component, public Installer {
   Input::IInputLocker* locker_ = nullptr;
   // The scene container, which builds each next table by injecting its objects again.
   DiContainer* container_ = nullptr;
-};
-
-// App-wide, until the remote configuration binds the feature switches: the highlight
-// switch, read from the "features" of "scenes/table" (on when absent).
-class InterimFeaturesInstaller : public Installer {
- public:
-  void InstallBindings(DiContainer& c) override;
 };
 
 }  // namespace QV
