@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -114,6 +115,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   if (opt.autoplay)
     host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
+    })->SetScreenTap([](Vector2 screen) {
+      if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
     });
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
@@ -140,12 +143,14 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
-    const double fixedDt = 1.0 / Application::targetFrameRate();
-    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fixedDt));
+    // The game changes its target frame rate between scenes: each frame takes the one in force.
+    auto frameSeconds = [] { return 1.0 / std::max(1, Application::targetFrameRate()); };
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds()));
     while (!Application::quitRequested() && (opt.frames < 0 || stats.frames < opt.frames)) {
       for (const auto& shot : opt.screenshots)
         if (shot.frame == engine.frameCount() + 1) render.RequestScreenshot(shot.file);
       auto t0 = Clock::now();
+      const double fixedDt = frameSeconds();
       double dt = fixedDt;
       if (!opt.headless) {
         dt = std::min(std::chrono::duration<double>(t0 - last).count(), 1.0 / 3.0);
