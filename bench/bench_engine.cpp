@@ -1,47 +1,50 @@
-// The headless frame loop: an empty frame (the floor) beside a four-pizza table in
-// play with nobody throwing, so what the engine itself costs per frame shows apart from
-// the bot.
+// The headless frame loop on its own: an empty frame (the floor of every headless frame)
+// and a table-sized hierarchy without game code or physics, where most components have no
+// frame step (as sprites and colliders) and a few update or late-update under a turning
+// parent. The four-pizza frame of the real scene, with and without the bot, is bench_bot.
 #include <benchmark/benchmark.h>
 
-#include "navigation/scene_type.h"
-#include "platform/core/log.h"
-#include "platform/di/scene_context.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/resources.h"
-#include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
-#include "progress/i_game_progress_flow.h"
-#include "scenes/interim_pack_flow.h"
-#include "scenes/scenes.h"
 
 namespace {
 
 void BM_EmptyFrame(benchmark::State& state) {
   QV::Engine engine;
   QV::PhysicsWorld physics(engine);
-  QV::InputSystem input(engine);
   for (auto _ : state) engine.Frame(1.0 / 60);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_IdleFourPizzaFrame(benchmark::State& state) {
-  QV::Debug::SetEchoToStderr(false);
-  QV::Resources::SetRoot(PZ_SOURCE_RESOURCES);
-  QV::Application::SetPersistentDataPath("/tmp");
+struct Still : QV::Component {};
+struct Spin : QV::Component {
+  void Update() override { transform().Rotate(0.5f); }
+};
+struct Follow : QV::Component {
+  float x = 0;
+  void LateUpdate() override { x += transform().position().x; }
+};
+
+void BM_HierarchyFrame(benchmark::State& state) {
   QV::Engine engine;
-  QV::PhysicsWorld physics(engine);
-  QV::InputSystem input(engine);
-  QV::Scenes::RegisterAll(engine);
-  engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
-  auto& c = QV::SceneContext::Find(engine.activeScene())->container();
-  // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
-  QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
-  engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);  // the table has slid in
+  auto& scene = engine.activeScene();
+  QV::GameObject* table = scene.CreateObject("table");
+  table->AddComponent<Spin>();
+  for (int p = 0; p < 4; ++p) {
+    QV::GameObject* pizza = scene.CreateObject("pizza", &table->transform());
+    pizza->transform().SetLocalPosition({float(p) - 1.5f, 1, 0});
+    pizza->AddComponent<Spin>();
+    for (int s = 0; s < 12; ++s) {
+      QV::GameObject* spot = scene.CreateObject("spot", &pizza->transform());
+      spot->transform().SetLocalPosition({0.3f * float(s % 4), 0.3f * float(s / 4), 0});
+      spot->AddComponent<Still>();
+      spot->AddComponent<Still>();
+      if (s % 4 == 0) spot->AddComponent<Follow>();
+    }
+  }
   for (auto _ : state) engine.Frame(1.0 / 60);
 }
-BENCHMARK(BM_IdleFourPizzaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HierarchyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

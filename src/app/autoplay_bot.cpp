@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/table_settings.h"
 
 namespace QV::App {
 
@@ -25,6 +26,8 @@ namespace {
 // How far ahead a throw is followed, in physics steps: longer than any piece takes to
 // cross the zone.
 constexpr int kHorizon = 150;
+// A scene without a table is looked through again this many frames later.
+constexpr int kSearchGap = 30;
 // A human needs a moment between presses.
 constexpr int kPressGap = 6;
 // A player looks at the menu for a moment before pressing play, and presses again when a
@@ -45,10 +48,6 @@ constexpr float kCircumscribed = 0.71f;  // half a unit square's diagonal, round
 constexpr float kMayGrow = 1.25f;
 constexpr float kMayShrink = 0.84f;
 constexpr float kSureMargin = 0.05f;
-// Until a piece of the scene has flown, its throw is taken to carry the piece the
-// designed way: a unit mass and a half-unit box.
-constexpr float kUntaughtMass = 1.0f;
-constexpr float kUntaughtBox = 0.5f;
 }  // namespace
 
 AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press)
@@ -73,6 +72,9 @@ bool AutoplayBot::InMenu() {
 
 bool AutoplayBot::FindScene() {
   if (slingshot_ && queue_ && zone_) return true;
+  const int64_t now = Time::frameCount();
+  if (now < nextSearchFrame_) return false;
+  nextSearchFrame_ = now + kSearchGap;
   Scene& s = Engine::Current()->activeScene();
   for (int i = 0; i < s.rootCount(); ++i) {
     GameObject* root = s.GetRoot(i);
@@ -80,9 +82,14 @@ bool AutoplayBot::FindScene() {
     if (auto* q = root->GetComponentInChildren<IngredientQueue>(true)) queue_ = HandleOf(q);
     if (auto* z = root->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
   }
+  if (!slingshot_ || !queue_ || !zone_) return false;
   reserved_.clear();
   pieceLearnt_ = false;
-  return slingshot_ && queue_ && zone_;
+  // Until a piece of this scene has flown, the designed one.
+  const Scenes::TableSettings::Piece designed = Scenes::TableSettings::Load().piece;
+  designedMass_ = designed.mass;
+  designedBox_ = designed.box.xy();
+  return true;
 }
 
 void AutoplayBot::LearnPiece() {
@@ -104,9 +111,9 @@ void AutoplayBot::LearnPiece() {
     pieceLearnt_ = true;
     return;
   }
-  pieceSpeed_ = sling->pushForce / kUntaughtMass;
-  pieceInner_ = 0.5f * kUntaughtBox;
-  pieceOuter_ = kCircumscribed * kUntaughtBox;
+  pieceSpeed_ = sling->pushForce / designedMass_;
+  pieceInner_ = 0.5f * std::min(designedBox_.x, designedBox_.y);
+  pieceOuter_ = 0.5f * designedBox_.Length();
 }
 
 int AutoplayBot::LinkOf(const Transform* t) {

@@ -92,11 +92,14 @@ class AutoplayBot : public Component {
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
   Handle<PizzaZone> zone_;
+  int64_t nextSearchFrame_ = 0;      // FindScene looks through the scene again from then
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
   float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
   bool pieceLearnt_ = false;
+  float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene
+  Vector2 designedBox_{1, 1};
   int decidedFor_ = -1;
   size_t decidedTable_ = 0;
   bool wantMiss_ = false;

@@ -1,5 +1,7 @@
 #include "progress/rank.h"
 
+#include <cctype>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/format.h"

@@ -24,6 +24,9 @@
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
 #include "timing/common_routine_runner.h"
+#include "ui/elements/level_label.h"
+#include "ui/elements/player_progress_bar.h"
+#include "ui/elements/ui_pack_stage_controller.h"
 
 namespace QV {
 
@@ -176,7 +179,17 @@ void InterimPackFlowInstaller::BuildTable() {
   container_->Inject(queue.get());
   container_->Inject(highlight_);
   container_->Inject(zone_);
+  RefreshUILabels();
   AnnounceBossLevel();
+}
+
+void InterimPackFlowInstaller::RefreshUILabels() {
+  // The new level, stage, score and rank progress, in that order; a scene without one of
+  // the widgets skips it.
+  if (auto* label = container_->TryResolve<UI::Elements::LevelLabel>()) container_->Inject(label);
+  if (auto* stages = container_->TryResolve<UI::Elements::UIPackStageController>()) container_->Inject(stages);
+  container_->Inject(score_);
+  if (auto* bar = container_->TryResolve<UI::Elements::PlayerProgressBar>()) container_->Inject(bar);
 }
 
 void InterimPackFlowInstaller::AnnounceBossLevel() {

@@ -71,6 +71,8 @@ class InterimPackFlowInstaller : public Component, public Installer {
   void AnnounceBossLevel();
   // A gain went to the player record: every player widget shows it.
   void RefreshEvery();
+  // Injects the HUD's level label, stage dots, score and experience bar again.
+  void RefreshUILabels();
   // Promotes the player when the score has reached the rank's bound.
   void CheckLevelUp();
 

@@ -10,19 +10,30 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "progress/i_read_player_access.h"
+#include "ui/animation_config_installer.h"
+#include "ui/elements/level_label.h"
 #include "ui/elements/noisy_button.h"
+#include "ui/elements/player_progress_bar.h"
+#include "ui/elements/ui_pack_stage_controller.h"
 #include "ui/elements/noisy_toggle.h"
 #include "ui/elements/sprite_swap.h"
 #include "ui/screens/screen_resolver_button.h"
 #include "ui/screens/settings_ui_screen.h"
 #include "ui/screens/store_ui_screen.h"
 #include "ui/screens/ui_screen_installer.h"
+#include "platform/di/di_container.h"
 
 namespace QV::Scenes {
 
 namespace {
 
+using UI::Elements::LevelLabel;
 using UI::Elements::NoisyButton;
+using UI::Elements::PlayerProgressBar;
+using UI::Elements::UIPackStageController;
 using UI::Elements::NoisyToggle;
 using UI::Elements::SpriteSwap;
 using UI::Screens::ScreenResolverButton;
@@ -133,6 +144,8 @@ void OpenerButton(GameObject& hud, const char* name, const char* icon, const cha
   AddImage(glyph, icon)->raycastTarget = false;
 }
 
+constexpr int kStageDots = 5;  // levels per pack in the shipped packs; extra dots stay off
+
 }  // namespace
 
 void AddShellScreens(Scene& s, SceneContext& context) {
@@ -145,6 +158,66 @@ void AddShellScreens(Scene& s, SceneContext& context) {
   hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
   OpenerButton(*hud, "ShopButton", "sprites/ui/sauce", StoreUIScreen::kScreenId, {0, 1}, {95, -95});
   OpenerButton(*hud, "SettingsButton", "sprites/ui/gear", SettingsUIScreen::kScreenId, {1, 1}, {-95, -95});
+}
+
+void AddGameHud(Scene& s, SceneContext& context) {
+  GameObject* hud = s.CreateObject("GameHUD");
+  hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
+
+  GameObject* title = Element(*hud, "LevelLabel", {0.5f, 1}, {0, -52}, {520, 80});
+  auto* level = title->AddComponent<LevelLabel>();
+  level->fontSize = 58;
+  level->bold = true;
+  level->SetColor(kInk);
+  level->raycastTarget = false;
+
+  GameObject* dotsRow = Element(*hud, "StageDots", {0.5f, 1}, {0, -106}, {kStageDots * 56.0f, 48});
+  auto* stages = dotsRow->AddComponent<UIPackStageController>();
+  for (int i = 0; i < kStageDots; ++i) {
+    GameObject* dot = Element(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 56, 0}, {44, 44});
+    Image* face = AddImage(dot, "sprites/ui/dot_off");
+    face->raycastTarget = false;
+    auto* swap = dot->AddComponent<SpriteSwap>();
+    swap->on = Sprites::Load("sprites/ui/dot_on");
+    swap->off = Sprites::Load("sprites/ui/dot_off");
+    swap->target = HandleOf(face);
+    auto* toggle = dot->AddComponent<Toggle>();
+    toggle->SetInteractable(false);
+    toggle->SetColors({Color::white(), Color::white(), Color::white(), 1});  // no dimming: the dots only show
+    toggle->onValueChanged().Subscribe(swap, [swap](bool on) { swap->OnSwitch(on); });
+    stages->dots.push_back(HandleOf(toggle));
+  }
+
+  // The experience bar: the rank's number in a star on its left, the rank's title above.
+  GameObject* barObject = Element(*hud, "ExperienceBar", {0.5f, 1}, {30, -196}, {520, 44});
+  AddImage(Element(*barObject, "Back", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_back")->raycastTarget = false;
+  GameObject* fill = barObject->scene()->CreateObject("Fill", &barObject->transform());
+  RectTransform::Of(*fill).Set({0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-14, -16});
+  AddImage(fill, nullptr, {0.96f, 0.71f, 0.2f, 1})->raycastTarget = false;
+  AddImage(Element(*barObject, "Frame", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_frame")->raycastTarget = false;
+  auto* slider = barObject->AddComponent<Slider>();
+  slider->SetFillRect(&RectTransform::Of(*fill));
+  slider->SetInteractable(false);
+  slider->SetRange(0, 1);
+  slider->SetValueWithoutNotify(0);
+  GameObject* star = Element(*barObject, "RankStar", {0, 0.5f}, {-30, 0}, {96, 96});
+  AddImage(star, "sprites/ui/rank_circle")->raycastTarget = false;
+  Text* rankLevel = AddLabel(*star, "RankLevel", "1", {0, -2}, {70, 60}, 40, Color::white());
+  rankLevel->bold = true;
+  Text* rankTitle = AddLabel(*barObject, "RankTitle", "", {20, 46}, {480, 36}, 30, kInk);
+  auto* bar = barObject->AddComponent<PlayerProgressBar>();
+  bar->progressBar = HandleOf(slider);
+  bar->currentLevelLabel = HandleOf(rankLevel);
+  bar->currentRankLabel = HandleOf(rankTitle);
+
+  // No duration in the scene data: the first fill jumps, later refreshes glide for 0.5 s.
+  context.AddInstaller(hud->AddComponent<AnimationConfigInstaller>());
+  context.AddBindings([level, stages, bar](DiContainer& c) {
+    c.Bind<LevelLabel>().FromInstance(level).AsSingle();
+    c.Bind<UIPackStageController>().FromInstance(stages).AsSingle();
+    c.Bind<PlayerProgressBar>().FromInstance(bar).AsSingle();
+    c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(bar).AsSingle();
+  });
 }
 
 }  // namespace QV::Scenes

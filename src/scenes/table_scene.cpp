@@ -271,6 +271,7 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
+  AddGameHud(s, *context);
 }
 
 }  // namespace QV::Scenes

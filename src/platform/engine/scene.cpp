@@ -18,6 +18,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   GameObject* raw = go.get();
   if (parent) {
     raw->transform_.parent_ = parent;
+    ++g_transformVersion;
     parent->children_.push_back(std::move(go));
   } else {
     roots_.push_back(std::move(go));

@@ -32,21 +32,43 @@ Affine LocalOf(const Transform& t) {
   return {cs * s.x, -sn * s.y, sn * s.x, cs * s.y, p.x, p.y, p.z};
 }
 
-Affine WorldOf(const Transform& t) {
-  Affine local = LocalOf(t);
-  return t.parent() ? WorldOf(*t.parent()).Then(local) : local;
-}
 }  // namespace
+
+// Each transform keeps its last world map; any write to a transform drops them all, so
+// a run of queries with no write between (a physics step, a render pass) computes each
+// map once.
+struct WorldMap {
+  static Affine Of(const Transform& t) {
+    if (t.worldVersion_ == g_transformVersion) {
+      const float* w = t.world_;
+      return {w[0], w[1], w[2], w[3], w[4], w[5], w[6]};
+    }
+    Affine local = LocalOf(t);
+    Affine m = t.parent() ? Of(*t.parent()).Then(local) : local;
+    float* w = t.world_;
+    w[0] = m.a, w[1] = m.b, w[2] = m.c, w[3] = m.d, w[4] = m.tx, w[5] = m.ty, w[6] = m.tz;
+    t.worldVersion_ = g_transformVersion;
+    return m;
+  }
+};
+
+static Affine WorldOf(const Transform& t) { return WorldMap::Of(t); }
 
 Transform::~Transform() = default;
 
 Vector3 Transform::position() const { return parent_ ? WorldOf(*parent_).Apply(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 world) { localPosition_ = parent_ ? WorldOf(*parent_).Invert(world) : world; }
+void Transform::SetPosition(Vector3 world) {
+  localPosition_ = parent_ ? WorldOf(*parent_).Invert(world) : world;
+  ++g_transformVersion;
+}
 
 float Transform::rotationZ() const { return parent_ ? parent_->rotationZ() + localRotation_ : localRotation_; }
 
-void Transform::SetRotationZ(float worldDeg) { localRotation_ = parent_ ? worldDeg - parent_->rotationZ() : worldDeg; }
+void Transform::SetRotationZ(float worldDeg) {
+  localRotation_ = parent_ ? worldDeg - parent_->rotationZ() : worldDeg;
+  ++g_transformVersion;
+}
 
 Vector3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
@@ -132,6 +154,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (!self) return;
 
   parent_ = p;
+  ++g_transformVersion;
   Scene* target = p ? p->owner_->scene() : owner_->scene();
   if (target != owner_->scene()) SetSceneRecursive(owner_, target);
   (p ? p->children_ : target->roots_).push_back(std::move(self));
@@ -142,6 +165,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     SetRotationZ(wr);
     Vector3 ps = p ? p->lossyScale() : Vector3{1, 1, 1};
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    ++g_transformVersion;
   }
   if (owner_->activeInHierarchy() != wasActive) owner_->RefreshActivation(p ? p->owner_->activeInHierarchy() : true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Position, z rotation and scale relative to the parent; owns the child objects.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace QV {
 class GameObject;
 class Scene;
 void DontDestroyOnLoad(GameObject* go);
+
+// Counts writes to any transform's local values or parent; a cached world map is good
+// while it stays the same. Main thread only.
+inline uint64_t g_transformVersion = 0;
 
 class Transform {
  public:
@@ -24,11 +29,20 @@ class Transform {
   void SetParent(Transform* p, bool worldPositionStays = true);
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 v) { localPosition_ = v; }
+  void SetLocalPosition(Vector3 v) {
+    localPosition_ = v;
+    ++g_transformVersion;
+  }
   float localRotationZ() const { return localRotation_; }  // degrees, counter-clockwise
-  void SetLocalRotationZ(float deg) { localRotation_ = deg; }
+  void SetLocalRotationZ(float deg) {
+    localRotation_ = deg;
+    ++g_transformVersion;
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    ++g_transformVersion;
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -37,7 +51,10 @@ class Transform {
   Vector3 lossyScale() const;
   // World direction of the local y axis.
   Vector3 up() const;
-  void Rotate(float deg) { localRotation_ += deg; }
+  void Rotate(float deg) {
+    localRotation_ += deg;
+    ++g_transformVersion;
+  }
 
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
@@ -64,6 +81,10 @@ class Transform {
   float localRotation_ = 0;
   Vector3 localScale_{1, 1, 1};
   std::vector<std::unique_ptr<GameObject>> children_;
+  // The local-to-world map as of g_transformVersion == worldVersion_ (see transform.cpp).
+  mutable float world_[7] = {};
+  mutable uint64_t worldVersion_ = ~uint64_t{0};
+  friend struct WorldMap;
 };
 
 }  // namespace QV

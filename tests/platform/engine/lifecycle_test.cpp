@@ -161,6 +161,41 @@ TEST_F(Lifecycle, TransformHierarchy) {
   EXPECT_EQ(scene().rootCount(), 2);
 }
 
+// A child's world position, asked before and after each kind of write to an ancestor
+// (world maps are cached between writes).
+TEST_F(Lifecycle, WorldPositionFollowsEveryWrite) {
+  GameObject* root = NewObject("root");
+  GameObject* mid = NewObject("mid", &root->transform());
+  GameObject* leaf = NewObject("leaf", &mid->transform());
+  leaf->transform().SetLocalPosition({1, 0, 0});
+  GameObject* other = NewObject("other");
+  other->transform().SetPosition({0, 10, 0});
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    Vector3 expected;
+  };
+  Transform& m = mid->transform();
+  std::vector<Case> cases = {
+      {"local position", [&] { m.SetLocalPosition({2, 0, 0}); }, {3, 0, 0}},
+      {"rotate", [&] { m.Rotate(90); }, {2, 1, 0}},
+      {"local rotation", [&] { m.SetLocalRotationZ(180); }, {1, 0, 0}},
+      {"local scale", [&] { m.SetLocalScale({3, 3, 1}); }, {-1, 0, 0}},
+      {"root position", [&] { root->transform().SetPosition({0, 5, 0}); }, {-1, 5, 0}},
+      {"world rotation", [&] { m.SetRotationZ(0); }, {5, 5, 0}},
+      {"leaf moved", [&] { leaf->transform().SetLocalPosition({0, 1, 0}); }, {2, 8, 0}},
+      {"new parent, local kept", [&] { m.SetParent(&other->transform(), false); }, {2, 13, 0}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)leaf->transform().position();
+    c.write();
+    Vector3 p = leaf->transform().position();
+    EXPECT_NEAR(p.x, c.expected.x, 1e-4);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-4);
+  }
+}
+
 struct IThing {
   virtual ~IThing() = default;
 };
