@@ -18,14 +18,14 @@ void LoadingInstaller::Show(float value) {
 }
 
 Routine LoadingInstaller::StartUp() {
-  IsRequirementLoaded ready;
-  if (container_) ready = container_->Get<IsRequirementLoaded>(Injection::Optional{});
-  if (!ready) {
+  if (container_) ready_ = container_->Get<IsRequirementLoaded>(Injection::Optional{});
+  if (!ready_) {
     Debug::Log("Loading :: no requirement check is bound :: counted as ready");
-    ready = IsRequirementLoaded([] { return true; });
+    ready_ = IsRequirementLoaded([] { return true; });
   }
   Show(kWaitingValue);
-  co_await Until([ready] { return ready(); });
+  // The check stays with this component: the engine may keep a stopped wait past it.
+  co_await Until([this] { return ready_(); });
   Show(kLoadedValue);
   co_await Seconds(kHoldSeconds);
   // Straight into a level plays it at the level's rate; the menu keeps the default.

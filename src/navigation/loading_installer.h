@@ -9,6 +9,7 @@
 #include "platform/core/handle.h"
 #include "platform/di/installer.h"
 #include "platform/engine/component.h"
+#include "services/remote_config/is_requirement_loaded.h"
 
 namespace QV {
 
@@ -34,6 +35,7 @@ class LoadingInstaller : public Component, public Installer {
   Routine StartUp();
   void Show(float value);
   DiContainer* container_ = nullptr;
+  IsRequirementLoaded ready_;  // resolved by the start-up routine
 };
 
 }  // namespace QV
