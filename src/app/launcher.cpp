@@ -24,6 +24,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/app_platform.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
@@ -227,6 +228,11 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
   Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  // The app platform: its remote values and their cache; the HTTP client before any thread.
+  Sdk::Settings().remoteConfigSource = opt.remoteConfig;
+  Sdk::Settings().cacheDir = dataDir;
+  Sdk::InitNetwork();
+  if (!opt.remoteConfig.empty()) Debug::Log(Format("Launcher :: remote config :: {0}", opt.remoteConfig));
 
   int status = 0;
   std::optional<InputScript> script;

@@ -23,6 +23,7 @@ const char* UsageText() {
          "  --screenshot FILE@N    write a PNG of frame N (repeatable)\n"
          "  --input-script FILE    replay timed pointer presses and releases\n"
          "  --dev-build            the debug-build flag: development values and debug buttons\n"
+         "  --remote-config SRC    the remote values: a JSON file or an http(s):// URL\n"
          "  --level N              start the pack game at level N of the pack order (from 1)\n"
          "  --summary              print one JSON object on the last line at exit\n"
          "  --help                 this text\n";
@@ -44,7 +45,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
       {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
-      {"--input-script", &Options::inputScript}};
+      {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig}};
   auto fail = [&](std::string why) -> std::optional<Options> {
     error = std::move(why);
     return std::nullopt;

@@ -23,6 +23,7 @@ struct Options {
   std::string logFile;    // empty: pizzasling.log in the data directory
   std::vector<Screenshot> screenshots;
   std::string inputScript;
+  std::string remoteConfig;  // empty: the shipped remote values; else a JSON file or an http(s):// URL
   bool devBuild = false;
   int level = 0;  // 0: where the game starts by itself; N >= 1: the Nth level of the pack order
   bool summary = false;

@@ -22,7 +22,6 @@
 #include "progress/score_container.h"
 #include "scenes/scenes.h"
 #include "scenes/table_settings.h"
-#include "services/remote_config/feature_option_type.h"
 #include "timing/common_routine_runner.h"
 #include "ui/elements/level_label.h"
 #include "ui/elements/player_progress_bar.h"
@@ -198,13 +197,6 @@ void InterimPackFlowInstaller::AnnounceBossLevel() {
   AudioPlayer* player = player_;
   AudioClipRef clip = bossOpenClip_;
   CommonRoutineRunner::WaitOn(this, 0.1f, [player, clip] { player->PlaySingle(clip, 1); });
-}
-
-void InterimFeaturesInstaller::InstallBindings(DiContainer& c) {
-  c.Bind<bool>()
-      .WithId(FEATURE_OPTION_TYPE::HIGHLIGHT_ENABLED)
-      .FromMethod([] { return Scenes::TableSettings::Load().highlightEnabled; })
-      .AsCached();
 }
 
 }  // namespace QV

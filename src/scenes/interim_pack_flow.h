@@ -92,11 +92,4 @@ class InterimPackFlowInstaller : public Component, public Installer {
   DiContainer* container_ = nullptr;
 };
 
-// App-wide, until the remote configuration binds the feature switches: the highlight
-// switch, read from the "features" of "scenes/table" (on when absent).
-class InterimFeaturesInstaller : public Installer {
- public:
-  void InstallBindings(DiContainer& c) override;
-};
-
 }  // namespace QV

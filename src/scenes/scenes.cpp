@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "audio/audio_components_installer.h"
-#include "audio/preferences.h"
 #include "navigation/scene_type.h"
 #include "platform/di/project_context.h"
 #include "platform/engine/engine.h"
@@ -12,16 +11,16 @@
 #include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
 #include "services/analytics/analytics_data_installer.h"
+#include "services/remote_config/project_requirements_installer.h"
 
 namespace QV::Scenes {
 
 void RegisterAll(Engine& engine) {
   ProjectContext::Create([](ProjectContext& project) {
-    project.AddBindings([](DiContainer& c) { c.Bind<States::Preferences>().AsSingle(); });
+    project.AddInstaller(project.gameObject()->AddComponent<ProjectRequirementsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
-    project.AddInstaller<InterimFeaturesInstaller>();
   });
   engine.RegisterScene(int(SCENE_TYPE::GAME_SCENE), EnumName(SCENE_TYPE::GAME_SCENE), &BuildGameScene);
 }

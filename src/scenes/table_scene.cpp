@@ -63,7 +63,7 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 }  // namespace
 
 void BuildGameScene(Scene& s) {
-  const TableSettings cfg = TableSettings::Load();
+  const TableSettings& cfg = TableSettings::Load();
   auto resources = IngredientResourceInstaller::Load("IngredientResources");
   auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
                                                          resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,

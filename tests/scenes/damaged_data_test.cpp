@@ -94,6 +94,9 @@ void MemberCases(const std::string& file, const json& doc, std::vector<Case>& ou
       add(at, "type", other, true);
       // Optional members may go: then only an abort or a hang is a fault.
       if (doc[at.parent_pointer()].is_object()) add(at, "missing", std::nullopt, false);
+      // An empty list or object: an empty pizza or ingredient list must not soft-lock a table.
+      if (v.is_array() && !v.empty()) add(at, "emptied", json::array(), false);
+      if (v.is_object() && !v.empty()) add(at, "emptied", json::object(), false);
       if (v.is_number()) {
         add(at, "huge", json(1e39), true);  // not finite as a float: bad wherever a number is read
         add(at, "zero", json(0), false);

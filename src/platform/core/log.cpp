@@ -9,6 +9,10 @@ namespace QV::Debug {
 namespace {
 struct LogState {
   std::mutex mu;
+  // Held while listeners run: lines from several threads reach a listener one at a time,
+  // and a removed listener is called no more once RemoveListener returns. Recursive, so
+  // a listener may log.
+  std::recursive_mutex listening;
   FILE* file = nullptr;
   bool echo = true;
   int nextId = 1;
@@ -40,7 +44,14 @@ void Write(LogChannel ch, std::string_view line) {
     }
     listeners = s.listeners;
   }
-  for (auto& [id, fn] : listeners) fn(ch, text);
+  if (listeners.empty()) return;
+  std::lock_guard listening(s.listening);
+  for (auto& [id, fn] : listeners) {
+    std::unique_lock lock(s.mu);
+    const bool still = s.listeners.count(id) > 0;
+    lock.unlock();
+    if (still) fn(ch, text);
+  }
 }
 
 void Log(std::string_view line) { Write(LogChannel::Info, line); }
@@ -70,6 +81,7 @@ int AddListener(std::function<void(LogChannel, const std::string&)> fn) {
 }
 
 void RemoveListener(int id) {
+  std::lock_guard listening(S().listening);
   std::lock_guard lock(S().mu);
   S().listeners.erase(id);
 }

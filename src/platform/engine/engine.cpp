@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/log.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/routine_state.h"
 
 namespace QV {
@@ -17,9 +18,11 @@ Engine::Engine() {
   g_current = this;
   persistent_ = std::make_unique<Scene>(-1, "persistent");
   active_ = std::make_unique<Scene>(-1, "empty");
+  MainThreadQueue::OpenForEngine();
 }
 
 Engine::~Engine() {
+  MainThreadQueue::CloseForEngine();
   if (active_) active_->DestroyAllImmediate();
   if (persistent_) persistent_->DestroyAllImmediate();
   routines_.clear();
@@ -103,6 +106,7 @@ void Engine::Frame(double dt) {
   ++frames_;
 
   if (stages_[int(FrameStage::Events)]) stages_[int(FrameStage::Events)](dt);
+  MainThreadQueue::DrainForEngine();
   if (stages_[int(FrameStage::Physics)]) stages_[int(FrameStage::Physics)](dt);
 
   // Start, then update. A component is checked again before each call, since an

@@ -1,8 +1,9 @@
 #pragma once
 // The frame loop and the engine's registries. One Engine exists at a time.
 //
-// A frame, always in this order: platform events; physics; start; update; routines;
-// late update; render; end of frame (destructions, then a requested scene load).
+// A frame, always in this order: platform events; the main-thread work queue
+// (MainThreadQueue); physics; start; update; routines; late update; render; end of frame
+// (destructions, then a requested scene load).
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,0 +1,97 @@
+#include "platform/sdk/app_platform.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "platform/core/log.h"
+#include "platform/sdk/remote_config.h"
+#include "platform/sdk/sdk_workers.h"
+
+namespace QV::Sdk {
+
+const char* NameOf(DependencyStatus status) {
+  switch (status) {
+    case DependencyStatus::Available: return "Available";
+    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+  }
+  return "UnavailableOther";
+}
+
+PlatformSettings& Settings() {
+  static PlatformSettings s;
+  return s;
+}
+
+void InitNetwork() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// ---- Workers
+
+void Workers::Run(std::function<void()> job) {
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return;
+  threads_.emplace_back(std::move(job));
+}
+
+bool Workers::Sleep(std::chrono::milliseconds d) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, d, [this] { return cancelled_.load(); });
+  return !cancelled_;
+}
+
+void Workers::Shutdown() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    threads.swap(threads_);
+  }
+  wake_.notify_all();
+  for (auto& t : threads) {
+    if (!t.joinable()) continue;
+    // Asked from a completion: that worker ends by itself right after.
+    if (t.get_id() == std::this_thread::get_id()) t.detach();
+    else t.join();
+  }
+}
+
+void Workers::Log(LogLevel level, const std::string& line) const {
+  if (level < level_.load() || level_.load() == LogLevel::Assert) return;
+  if (level >= LogLevel::Error) Debug::LogError(line);
+  else if (level == LogLevel::Warning) Debug::LogWarning(line);
+  else Debug::Log(line);
+}
+
+// ---- AppPlatform
+
+AppPlatform::AppPlatform(PlatformSettings settings)
+    : settings_(std::move(settings)), workers_(std::make_shared<Workers>()) {
+  InitNetwork();
+  remoteConfig_ = std::make_unique<RemoteConfig>(settings_, workers_);
+}
+
+AppPlatform::~AppPlatform() { Shutdown(); }
+
+void AppPlatform::SetLogLevel(LogLevel level) { workers_->SetLogLevel(level); }
+LogLevel AppPlatform::logLevel() const { return workers_->logLevel(); }
+
+void AppPlatform::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+  workers_->Run([w = workers_.get(), delay = settings_.dependencyCheckDelay, status = settings_.dependencyStatus,
+                 done = std::move(done)] {
+    if (!w->Sleep(delay)) return;
+    w->Log(LogLevel::Info, std::string("AppPlatform :: dependency check :: ") + NameOf(status));
+    if (done) done(status);
+  });
+}
+
+void AppPlatform::Shutdown() { workers_->Shutdown(); }
+
+}  // namespace QV::Sdk
