@@ -58,7 +58,8 @@ void SocialSdk::Complete() {
   SocialInitDelegate done;
   {
     std::unique_lock lock(mutex_);
-    if (wake_.wait_for(lock, initDelay_, [this] { return closing_; })) return;
+    // Closing ends the wait early: the SDK finishes its start-up so that nothing held is lost.
+    wake_.wait_for(lock, initDelay_, [this] { return closing_; });
     initialized_ = true;
     for (std::string& line : held_) recorder_.Record(std::move(line));
     held_.clear();

@@ -9,8 +9,9 @@
 // and resume reach the visibility callback on the main thread: hidden (false) on pause,
 // shown (true) on resume.
 //
-// Lifetime: the destructor waits for a completion under way and drops one not begun. The
-// callbacks may call back into the SDK. Any thread, unless told.
+// Lifetime: the destructor cuts a pending initialisation's wait short, so it completes (its
+// callback included) and the held records are written. The callbacks may call back into
+// the SDK. Any thread, unless told.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
