@@ -3,6 +3,9 @@
 // the loaded sort will cross the throw line as the piece arrives, and waits otherwise;
 // with a miss rate it fires at a wrong moment on that share of its throws.
 //
+// In the menu it presses play through the real button, as a player would, once the
+// button takes presses.
+//
 // It asks the game for what it needs: the slingshot's spawn point and throw, the zone's
 // spots and area, the spots' boxes and the motion clips that carry them. Each update it
 // resolves the spots' parent chains once and then follows them frame by frame.
@@ -31,6 +34,12 @@ class AutoplayBot : public Component {
  public:
   // press(world point) presses and releases the pointer there.
   AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press);
+  // tap(screen point) presses and releases the pointer on the screen, for the UI; without
+  // one the bot leaves the menu alone.
+  AutoplayBot* SetScreenTap(std::function<void(Vector2)> tap) {
+    tapScreen_ = std::move(tap);
+    return this;
+  }
 
   void Update() override;
   int throws() const { return throws_; }
@@ -63,6 +72,8 @@ class AutoplayBot : public Component {
     bool sure = false;                  // it meets the spot near its centre
   };
 
+  // Presses the menu's play button once it takes presses; true while in the menu.
+  bool InMenu();
   bool FindScene();
   // What a thrown piece is: its speed and its box's radii, from a piece in flight once
   // one has been seen in the scene, the designed piece until then.
@@ -76,6 +87,8 @@ class AutoplayBot : public Component {
   double missRate_;
   std::mt19937 rng_;
   std::function<void(Vector2)> press_;
+  std::function<void(Vector2)> tapScreen_;
+  int64_t menuPressFrame_ = -100;
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
   Handle<PizzaZone> zone_;
