@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Effects peak 6 dB down as they sound (gain included): they play over the music, which
+// peaks 12 dB down at its volume of 0.3, and over one another, and the mixer clips the sum.
+constexpr float kEffectPeak = 0.5f;
 
 using Buffer = std::vector<float>;
 
@@ -292,7 +295,7 @@ Buffer Match() {
   Mix(b, Bell(MidiHz(91), 0.45), 0.02, 1.0f);   // G6
   Mix(b, Bell(MidiHz(98), 0.35), 0.045, 0.5f);  // D7
   FadeEdges(b);
-  Normalize(b, 0.18f);
+  Normalize(b, kEffectPeak / 5);  // played at gain 5
   return b;
 }
 
@@ -305,7 +308,7 @@ Buffer Throw() {
       }), 0.0, 1.0f);
   Mix(b, Drop(180, 560, 0.02, 0.035, 0.1), 0.0, 0.5f);
   FadeEdges(b);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -330,7 +333,7 @@ Buffer Miss() {
   FadeEdges(buzz, 0.0, 0.15);
   Mix(b, buzz, 0.05, 0.7f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -351,7 +354,7 @@ Buffer Fail() {
       1.16, 1.0f);
   Reverb(b, 0.25f);
   FadeEdges(b);
-  Normalize(b, 0.6f);  // dense brass: a lower peak keeps it level with the other clips
+  Normalize(b, kEffectPeak * 0.75f);  // dense brass: a lower peak keeps it level with the other clips
   return b;
 }
 
@@ -370,7 +373,7 @@ Buffer UseSause() {
   Mix(b, Bell(MidiHz(91), 0.5), 0.32, 0.8f);  // G6
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -385,7 +388,7 @@ Buffer LevelStartUp() {
   Mix(b, Bell(MidiHz(96), 0.6), 0.42, 0.35f);
   Reverb(b, 0.22f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -406,7 +409,7 @@ Buffer PlayerLevelUp() {
   Mix(b, Drop(120, 50, 0.03, 0.2, 0.5), 0.4, 0.6f);
   Reverb(b, 0.25f);
   FadeEdges(b);
-  Normalize(b, 0.45f);
+  Normalize(b, kEffectPeak / 2);  // played at gain 2
   return b;
 }
 
@@ -423,7 +426,7 @@ Buffer TickingTimer() {
         at, 0.6f, true);
     if (tick) Mix(b, Drop(90, 60, 0.02, 0.06, 0.2), at, 0.35f, true);
   }
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -482,7 +485,7 @@ Buffer WellDone() {
   for (int k = 0; k < 3; ++k) Mix(b, Bell(MidiHz(88 + 4 * k), 0.5), 1.0 + 0.07 * k, 0.35f);
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.85f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -512,7 +515,7 @@ Buffer BossLevelOpen() {
   Mix(b, NoiseBand(1.6, 81, 0.6, true, [](double u) { return std::pair{5000.0, 0.7 * std::exp(-u / 0.45)}; }), hit, 0.6f);
   Reverb(b, 0.3f);
   FadeEdges(b);
-  Normalize(b, 0.85f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -528,7 +531,7 @@ Buffer ChangePizza() {
   Mix(b, Bell(MidiHz(96), 0.4), 0.56, 0.25f);
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -537,7 +540,7 @@ Buffer ButtonTap() {
   Mix(b, Drop(1400, 700, 0.008, 0.018, 0.09), 0.0, 1.0f);
   Mix(b, NoiseBand(0.006, 101, 1.0, true, [](double t) { return std::pair{5000.0, std::exp(-t / 0.0015)}; }), 0.0, 0.3f);
   FadeEdges(b, 0.0005, 0.01);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -546,7 +549,7 @@ Buffer ToggleTap() {
   Mix(b, Drop(2600, 2200, 0.003, 0.008, 0.05), 0.0, 1.0f);
   Mix(b, Drop(1900, 1600, 0.003, 0.01, 0.06), 0.035, 0.8f);
   FadeEdges(b, 0.0005, 0.01);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 

@@ -3,14 +3,12 @@
 #include "navigation/scene_type.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "services/analytics/i_event_logger.h"
 
 namespace QV {
 
 void MainScreenController::LogLevelStart() const {
-  using namespace Services::Analytics;
-  logger->Log(LogKeyFormatter("game", "level", "start"),
-              EventValues{{"saver", EventValue(Sauses)}, {"xp_lvl", EventValue(ExpierenceLevel)}, {"score", EventValue(Score)}});
+  using P = PLAYER_PROPERTIES;
+  player.LogFields(Services::Analytics::LogKeyFormatter("game", "level", "start"), {P::SAUSES, P::RANK_LVL, P::RANK_SCORE});
 }
 
 void MainScreenController::LoadGameScene() {

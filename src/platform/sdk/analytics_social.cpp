@@ -10,6 +10,7 @@ SocialSdk::SocialSdk(std::string dataDir, std::chrono::milliseconds initDelay)
     : initDelay_(initDelay), recorder_(std::move(dataDir), kService) {}
 
 SocialSdk::~SocialSdk() {
+  *alive_ = false;
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
@@ -55,18 +56,16 @@ bool SocialSdk::Init(const SocialInitOptions& options, SocialInitDelegate onInit
 }
 
 void SocialSdk::Complete() {
-  SocialInitDelegate done;
-  {
-    std::unique_lock lock(mutex_);
-    // Closing ends the wait early: the SDK finishes its start-up so that nothing held is lost.
-    wake_.wait_for(lock, initDelay_, [this] { return closing_; });
-    initialized_ = true;
-    for (std::string& line : held_) recorder_.Record(std::move(line));
-    held_.clear();
-    done = onInit_;
-  }
-  // Outside the lock: the callback may call back into the SDK.
-  if (done) done();
+  std::unique_lock lock(mutex_);
+  // Closing ends the wait early: the SDK finishes its start-up so that nothing held is lost.
+  wake_.wait_for(lock, initDelay_, [this] { return closing_; });
+  initialized_ = true;
+  for (std::string& line : held_) recorder_.Record(std::move(line));
+  held_.clear();
+  if (closing_ || !onInit_) return;
+  mainThread_.Enqueue([alive = alive_, done = onInit_] {
+    if (*alive) done();
+  });
 }
 
 bool SocialSdk::IsInitialized() const {

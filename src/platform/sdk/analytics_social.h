@@ -3,18 +3,20 @@
 // "analytics/social.jsonl" of the data directory.
 //
 // Init returns at once; the SDK finishes initialising on its own worker thread after
-// `initDelay` and then calls onInitComplete there. An app id must be 15 decimal digits;
+// `initDelay` and then hands onInitComplete to the main thread (the engine's work queue),
+// as its callbacks always arrive there. An app id must be 15 decimal digits;
 // another fails Init (logged). App events and activations made before the initialisation
 // is complete are held and sent when it is. While initialised, the application's pause
 // and resume reach the visibility callback on the main thread: hidden (false) on pause,
 // shown (true) on resume.
 //
-// Lifetime: the destructor cuts a pending initialisation's wait short, so it completes (its
-// callback included) and the held records are written. The callbacks may call back into
-// the SDK. Any thread, unless told.
+// Lifetime: the destructor cuts a pending initialisation's wait short, so the held records
+// are still written; a completion callback not yet run is dropped. The callbacks may call
+// back into the SDK. Any thread, unless told.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/main_thread_queue.h"
 #include "platform/sdk/analytics_recorder.h"
 #include "platform/sdk/analytics_values.h"
 
@@ -74,6 +77,9 @@ class SocialSdk {
   bool initCalled_ = false;
   bool initialized_ = false;
   bool closing_ = false;
+  // Main thread: false once the SDK is gone, so a queued callback does not run.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  MainThreadQueue mainThread_ = MainThreadQueue::Current();
   SocialInitDelegate onInit_;
   SocialHideDelegate onHide_;  // main thread only after Init
   std::vector<std::string> held_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 
 #include "audio/preferences.h"
@@ -22,6 +23,17 @@ namespace QV {
 
 using Services::Analytics::LogKeyFormatter;
 using Services::Ads::Triggers::InterstitialTriggerConfig;
+
+namespace {
+std::string UtcText(long long seconds) {
+  std::time_t t = std::time_t(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+}  // namespace
 
 // What the worker threads and the main thread share; kept alive by whoever still needs it.
 struct ProjectRequirementsInstaller::State {
@@ -129,9 +141,10 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   platform_->SetLogLevel(Sdk::LogLevel::Assert);
   platform_->CheckAndFixDependenciesAsync([s = state_, app = platform_->DefaultInstance()](Sdk::DependencyStatus status) {
+    // Each line is written before what it reports is published.
     if (status == Sdk::DependencyStatus::Available) {
-      s->app.store(app);
       Debug::Log("AppPlatform :: dependencies available :: app handle received");
+      s->app.store(app);
     } else {
       Debug::LogError(Format("AppPlatform :: dependencies not available :: {0}", Sdk::NameOf(status)));
     }
@@ -154,27 +167,27 @@ void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
       co_await Until([self] { return self->hasApp(); });
       State* s = self->state_.get();
       Sdk::RemoteConfig& remote = self->platform_->remoteConfig();
-      Debug::Log(Format("AppPlatform :: remote config :: developer mode {0}", remote.settings().developerMode));
+      Debug::Log(Format("AppPlatform :: remote config :: developer mode {0}", remote.settings().developerMode ? "on" : "off"));
       DiContainer& c = *self->container_;
       if (auto* dispatcher = c.TryResolve<MainThreadDispatcher>()) s->queue = dispatcher->queue();
       s->logStartup = c.Get<LogStartupAnalyticsEvent>(Injection::Optional{});
       s->logFirstLaunch = c.Get<LogFirstLaunchAnalyticsEvent>(Injection::Optional{});
       remote.FetchAsync(std::chrono::seconds(kCacheExpirationSeconds),
-                        [self](const Sdk::FetchResult& r) { self->RemoteDataFetched(r.success); });
+                        [self](const Sdk::FetchResult& r) { self->RemoteDataFetched(r); });
     }
   };
   StartRoutine(Steps::Run(this));
 }
 
 // On the fetch's worker thread.
-void ProjectRequirementsInstaller::RemoteDataFetched(bool fetchSucceeded) {
+void ProjectRequirementsInstaller::RemoteDataFetched(const Sdk::FetchResult& fetched) {
   State& s = *state_;
   Sdk::RemoteConfig& remote = platform_->remoteConfig();
-  const bool activated = remote.Activate();
-  if (activated) Debug::Log("AppPlatform :: remote config :: fetched values activated");
+  if (!fetched.success) Debug::LogWarning("AppPlatform :: remote config :: fetch failed :: " + fetched.error);
+  if (remote.Activate()) Debug::Log(fetched.fromCache ? "AppPlatform :: remote config :: cached values activated"
+                                                      : "AppPlatform :: remote config :: fetched values activated");
   else if (remote.hasRemoteValues())
-    Debug::Log(Format("AppPlatform :: remote config :: {0} :: the values fetched at {1} (UTC seconds) stay active",
-                      fetchSucceeded ? "nothing new" : "fetch failed", remote.activeFetchTime()));
+    Debug::Log("AppPlatform :: remote config :: the values fetched at " + UtcText(remote.activeFetchTime()) + " stay active");
   else
     Debug::LogWarning("AppPlatform :: remote config :: nothing was ever fetched :: the in-app defaults are in use");
 
@@ -197,8 +210,8 @@ void ProjectRequirementsInstaller::RemoteDataFetched(bool fetchSucceeded) {
   if (s.closing) return;
   if (s.logFirstLaunch) s.logFirstLaunch(LogKeyFormatter("first", "open"));
 
-  s.isReady = true;
   Debug::Log("AppPlatform :: remote config :: requirements ready");
+  s.isReady = true;
 }
 
 void ProjectRequirementsInstaller::Shutdown() {

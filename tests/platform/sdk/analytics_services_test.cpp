@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -178,9 +177,9 @@ TEST_F(AnalyticsServicesTest, AttributionRefusesAMalformedAppTokenAndSuppressesO
   EXPECT_EQ(config.effectiveLogLevel(), AttributionLogLevel::Assert);
 }
 
-TEST_F(AnalyticsServicesTest, SocialSdkFinishesOnItsWorkerSendsWhatWasHeldAndReportsVisibility) {
-  std::atomic<bool> completed{false};
-  std::atomic<bool> onMainThread{true};
+TEST_F(AnalyticsServicesTest, SocialSdkCallsBackOnTheMainThreadSendsWhatWasHeldAndReportsVisibility) {
+  bool completed = false;
+  bool onMainThread = false;
   std::vector<bool> shown;
   const auto main = std::this_thread::get_id();
   {
@@ -199,8 +198,11 @@ TEST_F(AnalyticsServicesTest, SocialSdkFinishesOnItsWorkerSendsWhatWasHeldAndRep
     EXPECT_FALSE(social.Init(options, {}, {})) << "a second Init is refused";
     social.LogAppEvent("DURING", std::nullopt, AnalyticsValues{{"state", false}, {"n", 7}});
     Application::OnPause().Raise(true);  // not initialised yet: no visibility report
-    ASSERT_TRUE(WaitFor([&] { return completed.load(); }));
-    EXPECT_FALSE(onMainThread);
+    ASSERT_TRUE(WaitFor([&] {
+      RunFrames(1);  // the work queue is drained in the frame
+      return completed;
+    }));
+    EXPECT_TRUE(onMainThread);
     EXPECT_TRUE(social.IsInitialized());
     Application::OnPause().Raise(true);
     Application::OnPause().Raise(false);
@@ -219,7 +221,7 @@ TEST_F(AnalyticsServicesTest, SocialSdkFinishesOnItsWorkerSendsWhatWasHeldAndRep
   EXPECT_TRUE(Application::OnPause().empty()) << "the SDK leaves the pause event when it goes";
 }
 
-TEST_F(AnalyticsServicesTest, SocialSdkThatGoesBeforeItsInitialisationEndsStillWritesWhatItHeld) {
+TEST_F(AnalyticsServicesTest, SocialSdkThatGoesBeforeItsInitialisationEndsStillWritesWhatItHeldButCallsNoMore) {
   bool completed = false;
   {
     SocialSdk social(dir, 1h);
@@ -228,7 +230,8 @@ TEST_F(AnalyticsServicesTest, SocialSdkThatGoesBeforeItsInitialisationEndsStillW
     ASSERT_TRUE(social.Init(options, [&] { completed = true; }, {}));
     social.LogAppEvent("EARLY", std::nullopt, std::nullopt);
   }
-  EXPECT_TRUE(completed);
+  RunFrames(2);
+  EXPECT_FALSE(completed);
   auto records = Records(dir + "/analytics/social.jsonl");
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1]["event"], "EARLY");
