@@ -1,7 +1,7 @@
 // The fill floor: the least a frame of our window can cost. It clears a window of the
-// game's size and draws a full-window opaque texture twice, with the renderer, flags,
-// scale mode and frame pacing the launcher uses. scripts/perf runs it beside the game
-// and divides the game's CPU per frame by this one's.
+// game's size and draws a full-window opaque texture twice, with the renderer flags and
+// frame pacing the launcher uses and SDL's default (nearest) sampling, the cheapest.
+// scripts/perf runs it beside the game and divides the game's CPU per frame by its own.
 //
 //   fill_floor [--frames N] [--size WxH] [--layers K]
 #include <SDL.h>
@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
   SDL_FreeSurface(s);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   std::fprintf(stderr, "fill_floor :: %s :: %s :: %dx%d :: %d layers\n", SDL_GetCurrentVideoDriver(), info.name, w, h,

@@ -15,8 +15,7 @@ static const SpriteSetToKeyBinding& SetFor(const std::vector<SpriteSetToKeyBindi
                                            const InjectContext& ctx) {
   for (auto& s : sets)
     if (s.key == key) return s;
-  (void)ctx;
-  throw InjectionError("Sequence contains no matching element :: no sprite set for ingredient sort '" + key + "'");
+  detail::Fail(ctx, "Sequence contains no matching element :: no sprite set for ingredient sort '" + key + "'");
 }
 
 std::vector<SpriteSetToKeyBinding> IngredientResourceInstaller::SelectSets(const InjectContext& ctx) const {

@@ -52,7 +52,11 @@ void DiscardComponent(Component* c);
 struct Internals {
   template <class C>
   static DiContainer::Owned Record(C* p) {
-    return {p, [](void* q) { delete static_cast<C*>(q); }, [](void* q) { return IdentityOf(static_cast<C*>(q)); }};
+    DiContainer::Owned o{};
+    o.object = p;
+    o.destroy = [](void* q) { delete static_cast<C*>(q); };
+    o.identity = [](void* q) { return IdentityOf(static_cast<C*>(q)); };
+    return o;
   }
   template <class C>
   static void Own(DiContainer& c, C* p) {
@@ -109,12 +113,14 @@ void SetHooks(Source& s, bool lifecycle) {
 // Runs C's description on obj (fields, then methods).
 template <class C>
 void InjectTyped(C* obj, Injection::InjectScope scope) {
-  using D = DescribedAs<C>;
-  const Injection::Description& d = DescriptionOf<C>();
-  if (d.empty()) return;
-  D* self = obj;
-  scope.instance = self;
-  d.Run(self, scope);
+  if constexpr (Described<C>) {  // a class without a description has nothing to fill
+    using D = DescribedAs<C>;
+    const Injection::Description& d = DescriptionOf<C>();
+    if (d.empty()) return;
+    D* self = obj;
+    scope.instance = self;
+    d.Run(self, scope);
+  }
 }
 
 template <class C>

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <condition_variable>
@@ -196,19 +197,33 @@ class RenderSystem::ScreenshotWriter {
 struct RenderSystem::Caches {
   struct Tex {
     SDL_Texture* tex = nullptr;  // null: could not be made; not retried
-    int w = 0, h = 0;
+    int w = 0, h = 0;            // the whole image
+    // The part of the image the texture holds: all of it but wide clear margins, which
+    // would cost the rasteriser as much as the picture. Texture pixel (0, 0) is image
+    // pixel (part.x, part.y).
+    SDL_Rect part{0, 0, 0, 0};
+    float radius = 0;     // farthest corner of a pixel that is not clear, from the image centre
+    bool opaque = false;  // every pixel fully opaque: drawn without blending at full alpha
+    uint64_t id = 0;      // one per texture made, never reused
+    // A convex polygon, in image pixels, holding every point whose filtered colour is not
+    // clear; empty when it would save little over the part's rectangle.
+    std::vector<SDL_FPoint> hull;
     int64_t used = 0;
     size_t bytes = 0;
     bool exact = false;
   };
   struct Seen { int64_t last = -10; int64_t run = 0; };
 
-  explicit Caches(std::string fontDir) : text(std::move(fontDir)) {}
-  ~Caches() { Clear(); }
+  explicit Caches(std::string fontDir);
+  ~Caches();
   void Clear() {
     for (auto* m : {&sprites, &texts})
       for (auto& [k, t] : *m)
         if (t.tex) SDL_DestroyTexture(t.tex);
+    for (SDL_Texture* t : {still.base, still.under})
+      if (t) SDL_DestroyTexture(t);
+    still = {};
+    steady.clear();
     sprites.clear();
     texts.clear();
     spriteFiles.clear();
@@ -241,7 +256,75 @@ struct RenderSystem::Caches {
   };
   std::vector<Item> items;
   std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+  uint64_t nextTexId = 1;
+
+  // ---- The still part of the world, composed once (see DrawWorld). ----
+  // What a sprite draw looks like; equal looks draw equal pixels.
+  struct Look {
+    uint64_t tex = 0;  // 0: not drawn
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    SDL_FPoint center{};
+    float angle = 0;
+    int flip = 0;
+    SDL_Color color{};
+    bool operator==(const Look& o) const {
+      return tex == o.tex && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h &&
+             dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && center.x == o.center.x &&
+             center.y == o.center.y && angle == o.angle && flip == o.flip && color.r == o.color.r &&
+             color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+    }
+  };
+  struct Steady {
+    Look look;
+    int64_t since = 0;  // drawn frame from which the look has held
+    int64_t seen = 0;   // last drawn frame it was asked for
+  };
+  std::unordered_map<const Component*, Steady> steady;
+  struct Still {
+    SDL_Texture* base = nullptr;   // the backdrop and every still sprite, in draw order
+    SDL_Texture* under = nullptr;  // the backdrop and the still sprites below the first moving draw
+    int w = 0, h = 0;
+    bool valid = false, underValid = false;
+    size_t underCount = 0;  // still sprites in `under`
+    SDL_Color background{};
+    SDL_Rect viewport{};
+    std::vector<std::pair<const Component*, Look>> key;  // the still sprites composed, in order
+    int64_t builtAt = -1000;
+  } still;
+  // This frame's world: the sprites' draws by item, and which of them hold still.
+  std::vector<SpriteDraw> draws;
+  std::vector<char> stillMask;
+  std::vector<std::pair<const Component*, Look>> stillKey;
 };
+
+// World units to output pixels through the main camera.
+struct RenderSystem::WorldView {
+  Vector2 center;
+  float ppw;  // output pixels per world unit
+  Viewport v;
+  Vector2 ToPx(Vector3 p) const {
+    return {float(v.x) + float(v.w) * 0.5f + (p.x - center.x) * ppw, float(v.y) + float(v.h) * 0.5f - (p.y - center.y) * ppw};
+  }
+};
+
+struct RenderSystem::SpriteDraw {
+  const Caches::Tex* t = nullptr;
+  SDL_Rect src{};      // in the texture
+  SDL_FRect dst{};     // in output pixels, before turning
+  SDL_FPoint center{};  // the turning point, from dst's top left
+  float angle = 0;     // degrees counter-clockwise on screen
+  int flip = 0;
+  SDL_Color color{};
+  SDL_Rect bounds{};  // every output pixel the draw may touch lies in here
+  SDL_FRect whole{};  // where the whole image would be, before turning
+  bool wholeImage = false;  // the draw shows all of the image (no uv part)
+};
+
+RenderSystem::Caches::Caches(std::string fontDir) : text(std::move(fontDir)) {}
+RenderSystem::Caches::~Caches() { Clear(); }
+
 
 // ---- RenderSystem ----
 
@@ -278,6 +361,9 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
+  // The software renderer's own triangle filler samples unlike its rotated copies.
+  polygons_ = (info.flags & SDL_RENDERER_ACCELERATED) && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+              std::string_view(info.name ? info.name : "") != "software";
   Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?",
                     outputWidth(), outputHeight()));
   caches_ = std::make_unique<Caches>(settings_.fontDir);
@@ -398,6 +484,25 @@ void RenderSystem::DrawFrame() {
   if (!ok()) return;
   ++stats_.framesDrawn;
   stats_.sprites = stats_.texts = stats_.lines = stats_.layers = 0;
+  DrawWorld();
+  DrawScreenLayers();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  overlay_.Raise();
+
+  // Forget size histories, idle text blocks and gone sprites now and then.
+  if (stats_.framesDrawn % 120 == 0) {
+    int64_t now = stats_.framesDrawn;
+    std::erase_if(caches_->seen, [&](auto& kv) { return kv.second.last < now - 2; });
+    std::erase_if(caches_->steady, [&](auto& kv) { return kv.second.seen < now - 2; });
+    std::erase_if(caches_->texts, [&](auto& kv) {
+      if (kv.second.used >= now - 240) return false;
+      if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+      return true;
+    });
+  }
+}
+
+void RenderSystem::DrawBackdrop() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -409,22 +514,6 @@ void RenderSystem::DrawFrame() {
   SDL_Color bg = ToSdl(cam ? cam->backgroundColor : kDefaultBackground);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(renderer_, &clip);
-
-  DrawWorld();
-  DrawScreenLayers();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  overlay_.Raise();
-
-  // Forget size histories and idle text blocks now and then.
-  if (stats_.framesDrawn % 120 == 0) {
-    int64_t now = stats_.framesDrawn;
-    std::erase_if(caches_->seen, [&](auto& kv) { return kv.second.last < now - 2; });
-    std::erase_if(caches_->texts, [&](auto& kv) {
-      if (kv.second.used >= now - 240) return false;
-      if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
-      return true;
-    });
-  }
 }
 
 std::optional<PixelImage> RenderSystem::ReadPixels() const {
@@ -463,6 +552,27 @@ void CollectDrawables(GameObject* go, std::vector<RenderSystem::Caches::Item>& o
   for (int i = 0; i < t.childCount(); ++i) CollectDrawables(t.GetChild(i)->gameObject(), out, seq);
 }
 
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  if (Empty(a) || Empty(b) || !SDL_IntersectRect(&a, &b, &r)) return {};
+  return r;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+// Frames a sprite's look must hold before it is composed into the still backdrop.
+constexpr int64_t kStillFrames = 8;
+// Drawn frames between two compositions: looks that keep changing are drawn directly.
+constexpr int64_t kRecomposeGap = 8;
+
 }  // namespace
 
 void RenderSystem::DrawWorld() {
@@ -481,64 +591,212 @@ void RenderSystem::DrawWorld() {
   Camera* cam = Camera::main();
   Vector2 center = cam ? cam->transform().position().xy() + cam->shakeOffset() : Vector2{};
   float size = cam ? cam->orthographicSize : 5.0f;
-  if (size <= 0) return;
   Viewport v = viewport();
-  float ppw = float(v.h) / (2 * size);
-  auto toPx = [&](Vector3 p) {
-    return Vector2{float(v.x) + float(v.w) * 0.5f + (p.x - center.x) * ppw,
-                   float(v.y) + float(v.h) * 0.5f - (p.y - center.y) * ppw};
-  };
+  SDL_Rect clip{v.x, v.y, v.w, v.h};
+  if (size <= 0) {
+    DrawBackdrop();
+    return;
+  }
+  WorldView view{center, float(v.h) / (2 * size), v};
+  float ppw = view.ppw;
 
-  for (auto& it : items) {
+  // Sprites are resolved to draws first, so that the still ones can be told apart.
+  auto& draws = caches_->draws;
+  draws.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto& it = items[i];
+    auto& d = draws[i];
+    d.t = nullptr;
+    if (it.kind != 0) continue;
+    auto* r = static_cast<SpriteRenderer*>(it.c);
     const Transform& t = it.c->transform();
-    if (it.kind == 0) {
-      auto* r = static_cast<SpriteRenderer*>(it.c);
-      const Sprite& sp = *r->sprite();
-      Vector2 sz = sp.size();
-      Vector3 mid = t.TransformPoint({(0.5f - sp.pivot.x) * sz.x, (0.5f - sp.pivot.y) * sz.y, 0});
-      Vector3 ls = t.lossyScale();
-      DrawSprite(sp, toPx(mid), {sz.x * std::fabs(ls.x) * ppw, sz.y * std::fabs(ls.y) * ppw}, t.rotationZ(), r->color(), {},
-                 ls.x < 0, ls.y < 0);
-      ++stats_.sprites;
-    } else if (it.kind == 1) {
-      auto* m = static_cast<TextMesh*>(it.c);
-      TextStyle st;
-      st.size = m->characterSize / kLineHeightPerEm;
-      st.bold = m->bold;
-      st.color = m->color();
-      st.align = TextAlign::Center;
-      DrawText(m->text(), st, ppw * std::fabs(t.lossyScale().y), toPx(t.position()), {}, {0.5f, 0.5f}, t.rotationZ(),
-               m->color().a);
-      ++stats_.texts;
-    } else {
-      auto* l = static_cast<LineRenderer*>(it.c);
-      const auto& pts = l->positions();
-      std::vector<Vector2> px;
-      px.reserve(pts.size());
-      for (auto& p : pts) px.push_back(toPx(l->useWorldSpace ? p : t.TransformPoint(p)));
-      float hw = std::max(0.5f, l->width * ppw * 0.5f);
-      std::vector<RenderVertex> tri;
-      auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
-        for (Vector2 p : {a, b, c, a, c, d}) tri.push_back({p, l->color, {}});
-      };
-      for (size_t i = 0; i + 1 < px.size(); ++i) {
-        Vector2 d = px[i + 1] - px[i];
-        float len = d.Length();
-        if (len < 1e-3f) continue;
-        Vector2 n{-d.y / len * hw, d.x / len * hw};
-        quad(px[i] + n, px[i + 1] + n, px[i + 1] - n, px[i] - n);
+    const Sprite& sp = *r->sprite();
+    Vector2 sz = sp.size();
+    Vector3 mid = t.TransformPoint({(0.5f - sp.pivot.x) * sz.x, (0.5f - sp.pivot.y) * sz.y, 0});
+    Vector3 ls = t.lossyScale();
+    if (!ResolveSprite(sp, view.ToPx(mid), {sz.x * std::fabs(ls.x) * ppw, sz.y * std::fabs(ls.y) * ppw}, t.rotationZ(),
+                       r->color(), {}, ls.x < 0, ls.y < 0, d))
+      d.t = nullptr;
+    ++stats_.sprites;
+  }
+
+  // The still part of the world: sprites whose look has held for a while. They are drawn
+  // once into a backdrop texture, and each frame copies that instead of drawing them. A
+  // still sprite above a moving draw that overlaps it is drawn again within the overlap,
+  // over the backdrop of what lies below the first moving draw, so every pixel gets the
+  // same draws in the same order as without the backdrop.
+  auto& still = caches_->still;
+  auto& stillMask = caches_->stillMask;
+  stillMask.assign(items.size(), false);
+  bool compose = settings_.composeStill && settings_.drawEveryFrame;
+  size_t underCount = 0;  // still sprites below the first moving draw
+  if (compose) {
+    int64_t now = stats_.framesDrawn;
+    auto& key = caches_->stillKey;
+    key.clear();
+    bool moving = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind != 0) {
+        moving = true;
+        continue;
       }
-      // Round joints, so that bends have no notches.
-      for (size_t i = 1; i + 1 < px.size(); ++i)
-        for (int k = 0; k < 8; ++k) {
-          float a0 = float(k) * Mathf::PI / 4, a1 = float(k + 1) * Mathf::PI / 4;
-          tri.push_back({px[i], l->color, {}});
-          tri.push_back({px[i] + Vector2{std::cos(a0), std::sin(a0)} * hw, l->color, {}});
-          tri.push_back({px[i] + Vector2{std::cos(a1), std::sin(a1)} * hw, l->color, {}});
-        }
-      DrawTriangles(nullptr, {}, tri);
-      ++stats_.lines;
+      const SpriteDraw& d = draws[i];
+      Caches::Look look;
+      if (d.t) look = {d.t->id, d.src, d.dst, d.center, d.angle, d.flip, d.color};
+      auto& s = caches_->steady[items[i].c];
+      if (!(s.look == look) || s.seen != now - 1) s = {look, now, now};
+      s.seen = now;
+      if (!d.t) continue;
+      if (now - s.since >= kStillFrames) {
+        stillMask[i] = true;
+        key.push_back({items[i].c, look});
+        if (!moving) ++underCount;
+      } else {
+        moving = true;
+      }
     }
+    int ow = outputWidth(), oh = outputHeight();
+    SDL_Color bg = ToSdl(cam ? cam->backgroundColor : kDefaultBackground);
+    bool sameBackdrop = still.w == ow && still.h == oh && still.viewport.x == clip.x && still.viewport.y == clip.y &&
+                        still.viewport.w == clip.w && still.viewport.h == clip.h && still.background.r == bg.r &&
+                        still.background.g == bg.g && still.background.b == bg.b;
+    if (!still.valid || still.key != key || !sameBackdrop) {
+      still.valid = still.underValid = false;
+      if (!key.empty() && now - still.builtAt >= kRecomposeGap && ComposeStill(still.base, ow, oh, key.size())) {
+        still.valid = true;
+        still.w = ow;
+        still.h = oh;
+        still.key = key;
+        still.background = bg;
+        still.viewport = clip;
+        still.underCount = underCount;
+        still.builtAt = now;
+      }
+    } else if (still.underCount != underCount) {
+      still.underCount = underCount;
+      still.underValid = false;
+    }
+    compose = still.valid;
+  }
+
+  // Where moving draws overlap a still sprite drawn above them.
+  SDL_Rect moved{}, redraw{};
+  if (compose) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (stillMask[i]) redraw = Union(redraw, Intersect(draws[i].bounds, moved));
+      else if (items[i].kind != 0) moved = clip;  // text and lines: anywhere
+      else if (draws[i].t) moved = Union(moved, draws[i].bounds);
+    }
+    redraw = Intersect(redraw, clip);
+    if (!Empty(redraw) && !still.underValid)
+      still.underValid = ComposeStill(still.under, still.w, still.h, still.underCount);
+    compose = Empty(redraw) || still.underValid;
+  }
+  if (!compose) {
+    DrawBackdrop();
+    for (size_t i = 0; i < items.size(); ++i) DrawWorldItem(i, view, nullptr);
+    return;
+  }
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, still.base, nullptr, nullptr);
+  if (!Empty(redraw)) {
+    SDL_RenderSetClipRect(renderer_, &redraw);
+    SDL_RenderCopy(renderer_, still.under, nullptr, nullptr);
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  bool below = true;  // still and below the first moving draw: in `under` as well as `base`
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!stillMask[i]) below = false;
+    if (stillMask[i] && (below || Empty(redraw))) continue;
+    DrawWorldItem(i, view, &redraw);
+  }
+}
+
+bool RenderSystem::ComposeStill(SDL_Texture*& target, int w, int h, size_t count) {
+  if (target) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
+    if (tw != w || th != h) {
+      SDL_DestroyTexture(target);
+      target = nullptr;
+    }
+  }
+  if (!target) {
+    target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return false;
+    // Always copied 1:1, where nearest sampling reads what linear would, for less.
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+  DrawBackdrop();
+  auto& items = caches_->items;
+  size_t drawn = 0;
+  for (size_t i = 0; i < items.size() && drawn < count; ++i)
+    if (caches_->stillMask[i]) {
+      IssueSprite(caches_->draws[i]);
+      ++drawn;
+    }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
+}
+
+void RenderSystem::DrawWorldItem(size_t i, const WorldView& view, const SDL_Rect* stillClip) {
+  float ppw = view.ppw;
+  auto toPx = [&](Vector3 p) { return view.ToPx(p); };
+  auto& it = caches_->items[i];
+  const Transform& t = it.c->transform();
+  if (it.kind == 0) {
+    const SpriteDraw& d = caches_->draws[i];
+    if (!d.t) return;
+    if (!caches_->stillMask[i] || !stillClip) {
+      IssueSprite(d);
+      return;
+    }
+    SDL_Rect keep{};
+    SDL_RenderGetClipRect(renderer_, &keep);
+    SDL_RenderSetClipRect(renderer_, stillClip);
+    IssueSprite(d);
+    SDL_RenderSetClipRect(renderer_, Empty(keep) ? nullptr : &keep);
+  } else if (it.kind == 1) {
+    auto* m = static_cast<TextMesh*>(it.c);
+    TextStyle st;
+    st.size = m->characterSize / kLineHeightPerEm;
+    st.bold = m->bold;
+    st.color = m->color();
+    st.align = TextAlign::Center;
+    DrawText(m->text(), st, ppw * std::fabs(t.lossyScale().y), toPx(t.position()), {}, {0.5f, 0.5f}, t.rotationZ(),
+             m->color().a);
+    ++stats_.texts;
+  } else {
+    auto* l = static_cast<LineRenderer*>(it.c);
+    const auto& pts = l->positions();
+    std::vector<Vector2> px;
+    px.reserve(pts.size());
+    for (auto& p : pts) px.push_back(toPx(l->useWorldSpace ? p : t.TransformPoint(p)));
+    float hw = std::max(0.5f, l->width * ppw * 0.5f);
+    std::vector<RenderVertex> tri;
+    auto quad = [&](Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+      for (Vector2 p : {a, b, c, a, c, d}) tri.push_back({p, l->color, {}});
+    };
+    for (size_t k = 0; k + 1 < px.size(); ++k) {
+      Vector2 d = px[k + 1] - px[k];
+      float len = d.Length();
+      if (len < 1e-3f) continue;
+      Vector2 n{-d.y / len * hw, d.x / len * hw};
+      quad(px[k] + n, px[k + 1] + n, px[k + 1] - n, px[k] - n);
+    }
+    // Round joints, so that bends have no notches.
+    for (size_t k = 1; k + 1 < px.size(); ++k)
+      for (int s = 0; s < 8; ++s) {
+        float a0 = float(s) * Mathf::PI / 4, a1 = float(s + 1) * Mathf::PI / 4;
+        tri.push_back({px[k], l->color, {}});
+        tri.push_back({px[k] + Vector2{std::cos(a0), std::sin(a0)} * hw, l->color, {}});
+        tri.push_back({px[k] + Vector2{std::cos(a1), std::sin(a1)} * hw, l->color, {}});
+      }
+    DrawTriangles(nullptr, {}, tri);
+    ++stats_.lines;
   }
 }
 
@@ -563,6 +821,130 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
   return t;
 }
 
+// Clear margins narrower than this share of the image are kept: not worth a smaller texture.
+constexpr float kTrimAtLeast = 0.1f;
+// Clear pixels kept around the picture, so that filtering at its edge reads what it would
+// have read in the whole image.
+constexpr int kTrimMargin = 2;
+
+// Directions of the hull's sides: every 22.5 degrees, so a pizza slice's sides fit exactly.
+constexpr int kHullSides = 16;
+const std::array<SDL_FPoint, kHullSides> kHullDir = [] {
+  std::array<SDL_FPoint, kHullSides> d{};
+  for (int k = 0; k < kHullSides; ++k) {
+    double a = 2 * 3.14159265358979 * k / kHullSides;
+    d[size_t(k)] = {float(std::cos(a)), float(std::sin(a))};
+  }
+  return d;
+}();
+// Beyond the picture's pixels, what linear filtering still reads, and some to spare.
+constexpr float kHullMargin = 1.5f;
+
+// The part of a convex polygon where dot(p, n) <= d.
+std::vector<SDL_FPoint> ClipHalfPlane(const std::vector<SDL_FPoint>& poly, SDL_FPoint n, float d) {
+  std::vector<SDL_FPoint> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    SDL_FPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+    float da = a.x * n.x + a.y * n.y - d, db = b.x * n.x + b.y * n.y - d;
+    if (da <= 0) out.push_back(a);
+    if ((da < 0) != (db < 0) && da != db) {
+      float k = da / (da - db);
+      out.push_back({a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k});
+    }
+  }
+  return out;
+}
+
+float PolygonArea(const std::vector<SDL_FPoint>& p) {
+  float a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const SDL_FPoint &u = p[i], &w = p[(i + 1) % p.size()];
+    a += u.x * w.y - w.x * u.y;
+  }
+  return std::fabs(a) / 2;
+}
+
+// The texture of a sprite's image, without its wide clear margins; fills t's image size,
+// part, radius, hull and opaque fields.
+SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem::Caches::Tex& t) {
+  t.w = surf->w;
+  t.h = surf->h;
+  t.part = {0, 0, surf->w, surf->h};
+  t.radius = 0.5f * std::sqrt(float(surf->w) * float(surf->w) + float(surf->h) * float(surf->h));
+  t.opaque = false;
+  SDL_Surface* rgba = surf;
+  if (!SDL_ISPIXELFORMAT_ALPHA(surf->format->format) && !surf->format->palette && !SDL_HasColorKey(surf)) {
+    t.opaque = true;  // no alpha channel at all
+    return MakeTexture(r, surf);
+  }
+  if (surf->format->format != SDL_PIXELFORMAT_ARGB8888 && surf->format->format != SDL_PIXELFORMAT_ABGR8888)
+    rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!rgba) return MakeTexture(r, surf);
+  // Alpha is the top byte of both formats.
+  int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
+  float far2 = 0;
+  // How far the picture reaches in each of kHullSides directions.
+  std::array<float, kHullSides> reach;
+  reach.fill(-1e30f);
+  bool opaque = true;
+  float cx = float(rgba->w) / 2, cy = float(rgba->h) / 2;
+  for (int y = 0; y < rgba->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch));
+    int first = -1, last = -1;
+    for (int x = 0; x < rgba->w; ++x) {
+      Uint32 a = row[x] >> 24;
+      if (a != 255) opaque = false;
+      if (a != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+    // The farthest pixel corner of the row is at one of its ends.
+    float dy = std::max(std::fabs(float(y) - cy), std::fabs(float(y + 1) - cy));
+    float dx = std::max({std::fabs(float(first) - cx), std::fabs(float(last + 1) - cx)});
+    far2 = std::max(far2, dx * dx + dy * dy);
+    for (int k = 0; k < kHullSides; ++k)
+      for (float px : {float(first), float(last + 1)})
+        for (float py : {float(y), float(y + 1)}) reach[k] = std::max(reach[k], px * kHullDir[k].x + py * kHullDir[k].y);
+  }
+  t.opaque = opaque;
+  if (x1 >= 0) {
+    t.radius = std::sqrt(far2);
+    SDL_Rect part{std::max(0, x0 - kTrimMargin), std::max(0, y0 - kTrimMargin), 0, 0};
+    part.w = std::min(rgba->w, x1 + 1 + kTrimMargin) - part.x;
+    part.h = std::min(rgba->h, y1 + 1 + kTrimMargin) - part.y;
+    if (float(part.w) * float(part.h) <= (1 - kTrimAtLeast) * float(rgba->w) * float(rgba->h)) t.part = part;
+    // The hull: the picture's box cut by every direction's reach, one filter tap wider.
+    std::vector<SDL_FPoint> poly{{float(x0) - kHullMargin, float(y0) - kHullMargin},
+                                 {float(x1 + 1) + kHullMargin, float(y0) - kHullMargin},
+                                 {float(x1 + 1) + kHullMargin, float(y1 + 1) + kHullMargin},
+                                 {float(x0) - kHullMargin, float(y1 + 1) + kHullMargin}};
+    for (int k = 0; k < kHullSides && poly.size() >= 3; ++k) poly = ClipHalfPlane(poly, kHullDir[k], reach[k] + kHullMargin);
+    // Never past the texture: the whole image's rectangle is all the plain draw covers.
+    const SDL_Rect& q = t.part;
+    for (auto [n, d] : {std::pair{SDL_FPoint{-1, 0}, -float(q.x)}, {SDL_FPoint{1, 0}, float(q.x + q.w)},
+                        {SDL_FPoint{0, -1}, -float(q.y)}, {SDL_FPoint{0, 1}, float(q.y + q.h)}})
+      if (poly.size() >= 3) poly = ClipHalfPlane(poly, n, d);
+    if (poly.size() >= 3 && PolygonArea(poly) <= (1 - kTrimAtLeast) * float(t.part.w) * float(t.part.h)) t.hull = poly;
+  }
+  SDL_Texture* tex = nullptr;
+  if (t.part.w == rgba->w && t.part.h == rgba->h) {
+    tex = MakeTexture(r, rgba);
+  } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+                 static_cast<Uint8*>(rgba->pixels) + size_t(t.part.y) * size_t(rgba->pitch) + size_t(t.part.x) * 4,
+                 t.part.w, t.part.h, 32, rgba->pitch, rgba->format->format)) {
+    tex = MakeTexture(r, view);
+    SDL_FreeSurface(view);
+  }
+  if (rgba != surf) SDL_FreeSurface(rgba);
+  return tex;
+}
+
 }  // namespace
 
 // The texture for drawing a sprite whose whole image is fullW x fullH pixels.
@@ -582,13 +964,12 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
     RenderSystem::Caches::Tex t;
     t.used = stats.framesDrawn;
     t.exact = exact;
+    t.id = c.nextTexId++;
     if (surf) {
       // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
       t.exact = exact && surf->w == w && surf->h == h;
-      t.tex = MakeTexture(r, surf);
-      t.w = surf->w;
-      t.h = surf->h;
-      t.bytes = size_t(surf->w) * size_t(surf->h) * 4;
+      t.tex = MakeSpriteTexture(r, surf, t);
+      t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
       SDL_FreeSurface(surf);
     }
     if (!t.tex && c.failed.insert(s.file).second)
@@ -649,35 +1030,117 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
               false);
 }
 
-void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
-                              bool flipX, bool flipY) {
-  if (!ok() || color.a <= 0.002f || size.x < 0.5f || size.y < 0.5f) return;
+bool RenderSystem::ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color,
+                                 UvRect uv, bool flipX, bool flipY, SpriteDraw& out) {
+  if (!ok() || color.a <= 0.002f || size.x < 0.5f || size.y < 0.5f) return false;
   float spanU = uv.u1 - uv.u0, spanV = uv.v1 - uv.v0;
-  if (spanU <= 0 || spanV <= 0) return;
+  if (spanU <= 0 || spanV <= 0) return false;
   // Skip what lies wholly outside the output.
   float radius = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
   if (center.x + radius < 0 || center.y + radius < 0 || center.x - radius > float(outputWidth()) ||
       center.y - radius > float(outputHeight()))
-    return;
+    return false;
   auto* t = SpriteTexture(*caches_, renderer_, stats_, sprite, size.x / spanU, size.y / spanV);
-  if (!t || !t->tex) return;
+  if (!t || !t->tex) return false;
+  // The asked part in image pixels, then the share of it the texture holds.
   int sx0 = int(std::lround(uv.u0 * float(t->w))), sx1 = int(std::lround(uv.u1 * float(t->w)));
   int sy0 = int(std::lround(uv.v0 * float(t->h))), sy1 = int(std::lround(uv.v1 * float(t->h)));
-  if (sx1 <= sx0 || sy1 <= sy0) return;
-  SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  if (sx1 <= sx0 || sy1 <= sy0) return false;
+  int ix0 = std::max(sx0, t->part.x), ix1 = std::min(sx1, t->part.x + t->part.w);
+  int iy0 = std::max(sy0, t->part.y), iy1 = std::min(sy1, t->part.y + t->part.h);
+  if (ix1 <= ix0 || iy1 <= iy0) return false;
   // An exact texture is drawn 1:1 on whole pixels: the software renderer's plain blit.
-  Vector2 drawn = t->exact ? Vector2{float(src.w), float(src.h)} : size;
-  SDL_FRect dst{center.x - drawn.x / 2, center.y - drawn.y / 2, drawn.x, drawn.y};
+  Vector2 drawn = t->exact ? Vector2{float(sx1 - sx0), float(sy1 - sy0)} : size;
+  SDL_FRect whole{center.x - drawn.x / 2, center.y - drawn.y / 2, drawn.x, drawn.y};
   if (t->exact) {
-    dst.x = std::round(dst.x);
-    dst.y = std::round(dst.y);
+    whole.x = std::round(whole.x);
+    whole.y = std::round(whole.y);
   }
-  SDL_Color c = ToSdl(color);
-  SDL_SetTextureColorMod(t->tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t->tex, c.a);
-  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  if (std::fabs(angleDeg) < 1e-3f && flip == 0) SDL_RenderCopyF(renderer_, t->tex, &src, &dst);
-  else SDL_RenderCopyExF(renderer_, t->tex, &src, &dst, -angleDeg, nullptr, SDL_RendererFlip(flip));
+  float kx = whole.w / float(sx1 - sx0), ky = whole.h / float(sy1 - sy0);
+  out.t = t;
+  out.src = {ix0 - t->part.x, iy0 - t->part.y, ix1 - ix0, iy1 - iy0};
+  if (ix0 == sx0 && ix1 == sx1 && iy0 == sy0 && iy1 == sy1) {
+    out.dst = whole;
+  } else {
+    // A mirrored image shows its left margin on the right.
+    out.dst.x = whole.x + float(flipX ? sx1 - ix1 : ix0 - sx0) * kx;
+    out.dst.y = whole.y + float(flipY ? sy1 - iy1 : iy0 - sy0) * ky;
+    out.dst.w = float(ix1 - ix0) * kx;
+    out.dst.h = float(iy1 - iy0) * ky;
+  }
+  out.center = {whole.x + whole.w / 2 - out.dst.x, whole.y + whole.h / 2 - out.dst.y};
+  out.angle = std::fabs(angleDeg) < 1e-3f ? 0 : angleDeg;
+  out.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  out.color = ToSdl(color);
+  out.whole = whole;
+  out.wholeImage = sx0 == 0 && sy0 == 0 && sx1 == t->w && sy1 == t->h;
+
+  // Bounds: the turned rectangle's box; for a whole image, no more than the circle
+  // around its centre that holds every pixel that is not clear.
+  float minX = out.dst.x, maxX = out.dst.x + out.dst.w, minY = out.dst.y, maxY = out.dst.y + out.dst.h;
+  if (out.angle != 0) {
+    float a = -out.angle * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+    float px = out.dst.x + out.center.x, py = out.dst.y + out.center.y;
+    minX = minY = 1e30f;
+    maxX = maxY = -1e30f;
+    for (float cxr : {-out.center.x, out.dst.w - out.center.x})
+      for (float cyr : {-out.center.y, out.dst.h - out.center.y}) {
+        float x = px + cxr * c - cyr * s, y = py + cxr * s + cyr * c;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    if (sx0 == 0 && sy0 == 0 && sx1 == t->w && sy1 == t->h) {
+      float r = t->radius * std::max(kx, ky);
+      float px2 = whole.x + whole.w / 2, py2 = whole.y + whole.h / 2;
+      minX = std::max(minX, px2 - r), maxX = std::min(maxX, px2 + r);
+      minY = std::max(minY, py2 - r), maxY = std::min(maxY, py2 + r);
+    }
+  }
+  // A pixel of margin for the rasteriser's rounding.
+  int bx = int(std::floor(minX)) - 1, by = int(std::floor(minY)) - 1;
+  out.bounds = {bx, by, int(std::ceil(maxX)) + 1 - bx, int(std::ceil(maxY)) + 1 - by};
+  return true;
+}
+
+void RenderSystem::IssueSprite(const SpriteDraw& d) {
+  SDL_Texture* tex = d.t->tex;
+  SDL_SetTextureColorMod(tex, d.color.r, d.color.g, d.color.b);
+  SDL_SetTextureAlphaMod(tex, d.color.a);
+  SDL_SetTextureBlendMode(tex, d.t->opaque && d.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (d.angle == 0 && d.flip == 0) {
+    SDL_RenderCopyF(renderer_, tex, &d.src, &d.dst);
+    return;
+  }
+  if (!polygons_ || d.angle == 0 || !d.wholeImage || d.t->hull.empty()) {
+    SDL_RenderCopyExF(renderer_, tex, &d.src, &d.dst, -d.angle, &d.center, SDL_RendererFlip(d.flip));
+    return;
+  }
+  // A turned sprite as its hull: the same mapping of the image, over fewer pixels.
+  const auto& t = *d.t;
+  float kx = d.whole.w / float(t.w), ky = d.whole.h / float(t.h);
+  float px = d.whole.x + d.whole.w / 2, py = d.whole.y + d.whole.h / 2;
+  float a = -d.angle * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+  auto& v = caches_->verts;
+  v.clear();
+  for (SDL_FPoint h : t.hull) {
+    float lx = ((d.flip & SDL_FLIP_HORIZONTAL) ? float(t.w) - h.x : h.x) * kx - d.whole.w / 2;
+    float ly = ((d.flip & SDL_FLIP_VERTICAL) ? float(t.h) - h.y : h.y) * ky - d.whole.h / 2;
+    // SDL refuses uv a rounding error outside 0..1.
+    v.push_back({{px + lx * c - ly * s, py + lx * s + ly * c}, d.color,
+                 {std::clamp((h.x - float(t.part.x)) / float(t.part.w), 0.0f, 1.0f),
+                  std::clamp((h.y - float(t.part.y)) / float(t.part.h), 0.0f, 1.0f)}});
+  }
+  auto& idx = caches_->indices;
+  idx.clear();
+  for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderGeometry(renderer_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
+                              bool flipX, bool flipY) {
+  SpriteDraw d;
+  if (ResolveSprite(sprite, center, size, angleDeg, color, uv, flipX, flipY, d)) IssueSprite(d);
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {
@@ -698,16 +1161,31 @@ void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color 
 void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const std::vector<RenderVertex>& vertices) {
   if (!ok() || vertices.size() < 3) return;
   SDL_Texture* tex = nullptr;
+  const SDL_Rect* part = nullptr;
+  int imageW = 1, imageH = 1;
   if (sprite) {
     auto* t = SpriteTexture(*caches_, renderer_, stats_, *sprite, spriteSize.x, spriteSize.y);
     if (!t || !t->tex) return;
     tex = t->tex;
+    if (t->part.w != t->w || t->part.h != t->h) part = &t->part;
+    imageW = std::max(1, t->w);
+    imageH = std::max(1, t->h);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   auto& v = caches_->verts;
   v.clear();
-  for (auto& p : vertices) v.push_back({{p.position.x, p.position.y}, ToSdl(p.color), {p.uv.x, p.uv.y}});
+  // uv is of the whole image; the texture may hold only a part of it.
+  float su = 1, sv = 1, ou = 0, ov = 0;
+  if (sprite && part) {
+    su = float(part->w) > 0 ? float(imageW) / float(part->w) : 1;
+    sv = float(part->h) > 0 ? float(imageH) / float(part->h) : 1;
+    ou = float(part->x) / float(imageW);
+    ov = float(part->y) / float(imageH);
+  }
+  for (auto& p : vertices)
+    v.push_back({{p.position.x, p.position.y}, ToSdl(p.color), {(p.uv.x - ou) * su, (p.uv.y - ov) * sv}});
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (!tex) {
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size() / 3 * 3), nullptr, 0);

@@ -28,6 +28,8 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace QV {
 
@@ -39,6 +41,9 @@ struct RenderSettings {
   bool resizable = true;
   bool software = false;        // pin the software renderer in a window too
   bool vsync = true;            // window only
+  // Compose the sprites of the world that hold still into one backdrop texture, drawn
+  // each frame in their place. Only while every frame is drawn.
+  bool composeStill = true;
   // False: the render stage draws only frames that write a screenshot (headless runs).
   bool drawEveryFrame = true;
   std::string title = "pizzasling";
@@ -150,8 +155,18 @@ class RenderSystem {
   class ScreenshotWriter;
 
  private:
+  struct SpriteDraw;
+  struct WorldView;
+  void DrawBackdrop();
   void DrawWorld();
+  void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);
+  // Draws the backdrop and the first `count` still sprites of this frame into `target`
+  // (made or remade at w x h); false when the renderer has no render targets.
+  bool ComposeStill(SDL_Texture*& target, int w, int h, size_t count);
   void DrawScreenLayers();
+  bool ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
+                     bool flipX, bool flipY, SpriteDraw& out);
+  void IssueSprite(const SpriteDraw& d);
 
   Engine& engine_;
   RenderSettings settings_;
@@ -159,6 +174,7 @@ class RenderSystem {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool videoInit_ = false;
+  bool polygons_ = false;  // turned sprites drawn as their hulls (not on the software renderer)
   std::unique_ptr<Caches> caches_;
   std::vector<std::string> screenshots_;
   std::unique_ptr<ScreenshotWriter> writer_;
