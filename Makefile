@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan bench clean
+.PHONY: play test deps build asan tsan bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -23,6 +23,13 @@ asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The tests that run worker threads (the work queue, the service stand-ins, the services),
+# under the thread sanitizer.
+tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: build
 	@for b in build/release/bench/bench_*; do $$b --benchmark_min_time=0.2; done

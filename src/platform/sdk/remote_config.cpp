@@ -105,7 +105,7 @@ FetchResult RemoteConfig::FetchNow(std::chrono::seconds cacheExpiration) {
   {
     std::lock_guard lock(mutex_);
     if (cached_ && cached_->source == source_ && now >= cached_->fetchedAt &&
-        now - cached_->fetchedAt <= cacheExpiration.count()) {
+        now - cached_->fetchedAt < cacheExpiration.count()) {
       fetched_ = cached_;
       r.success = r.fromCache = true;
       return r;

@@ -129,9 +129,10 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   platform_->SetLogLevel(Sdk::LogLevel::Assert);
   platform_->CheckAndFixDependenciesAsync([s = state_, app = platform_->DefaultInstance()](Sdk::DependencyStatus status) {
+    // Each line is written before what it reports is published.
     if (status == Sdk::DependencyStatus::Available) {
-      s->app.store(app);
       Debug::Log("AppPlatform :: dependencies available :: app handle received");
+      s->app.store(app);
     } else {
       Debug::LogError(Format("AppPlatform :: dependencies not available :: {0}", Sdk::NameOf(status)));
     }
@@ -154,7 +155,7 @@ void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
       co_await Until([self] { return self->hasApp(); });
       State* s = self->state_.get();
       Sdk::RemoteConfig& remote = self->platform_->remoteConfig();
-      Debug::Log(Format("AppPlatform :: remote config :: developer mode {0}", remote.settings().developerMode));
+      Debug::Log(Format("AppPlatform :: remote config :: developer mode {0}", remote.settings().developerMode ? "on" : "off"));
       DiContainer& c = *self->container_;
       if (auto* dispatcher = c.TryResolve<MainThreadDispatcher>()) s->queue = dispatcher->queue();
       s->logStartup = c.Get<LogStartupAnalyticsEvent>(Injection::Optional{});
@@ -197,8 +198,8 @@ void ProjectRequirementsInstaller::RemoteDataFetched(bool fetchSucceeded) {
   if (s.closing) return;
   if (s.logFirstLaunch) s.logFirstLaunch(LogKeyFormatter("first", "open"));
 
-  s.isReady = true;
   Debug::Log("AppPlatform :: remote config :: requirements ready");
+  s.isReady = true;
 }
 
 void ProjectRequirementsInstaller::Shutdown() {

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "services/analytics/global_event_logger.h"
+#include "support/fixture.h"
+
+namespace QV::Services::Analytics {
+namespace {
+
+struct GlobalEventLoggerTest : Testing::EngineTest {};
+
+// The start-up events come from the remote configuration's worker thread while the main
+// thread logs its own: every event arrives whole.
+TEST_F(GlobalEventLoggerTest, LogsFromSeveralThreadsAtOnce) {
+  GlobalEventLogger* logger = NewObject("[Event logger]")->AddComponent<GlobalEventLogger>();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([logger, t] {
+      for (int i = 0; i < 100; ++i) logger->Log(LogKeyFormatter("game", "ads"), EventValues{{"type", std::to_string(t)}});
+    });
+  for (int i = 0; i < 100; ++i) logger->Log(LogKeyFormatter("first", "open"), std::nullopt);
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(log.Count("Analytics Event :: GAME_ADS = {\"type\":\"" + std::to_string(t) + "\"}"), 100);
+  EXPECT_EQ(log.Count("Analytics Event :: FIRST_OPEN = null"), 100);
+}
+
+}  // namespace
+}  // namespace QV::Services::Analytics
