@@ -10,6 +10,7 @@
 #include "progress/player_stored_progress_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
+#include "services/ads/ads_services_installer.h"
 #include "services/analytics/analytics_data_installer.h"
 #include "services/remote_config/project_requirements_installer.h"
 
@@ -21,6 +22,7 @@ void RegisterAll(Engine& engine) {
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
+    project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
   });
   engine.RegisterScene(int(SCENE_TYPE::GAME_SCENE), EnumName(SCENE_TYPE::GAME_SCENE), &BuildGameScene);
 }
