@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
+#include "platform/input/input_system.h"
+#include "platform/sdk/ads_overlay.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "scenes/table_settings.h"
@@ -26,6 +28,8 @@ constexpr int kHorizon = 150;
 constexpr int kSearchGap = 30;
 // A human needs a moment between presses.
 constexpr int kPressGap = 6;
+// A player takes about half a second to find an ad's close button once it appears.
+constexpr int kCloseDelay = 30;
 // A spot stays promised to a piece this many frames past its predicted arrival, so the
 // next throw does not aim at it while the catch is still to come.
 constexpr int kReserveSlack = 8;
@@ -166,7 +170,30 @@ AutoplayBot::Hit AutoplayBot::FirstHit(Vector2 from, float topY) {
   return first;
 }
 
+bool AutoplayBot::HandleAd() {
+  InputSystem* input = InputSystem::Current();
+  if (releasePending_) {
+    if (input) input->Release();
+    releasePending_ = false;
+    return true;
+  }
+  const Sdk::AdOverlay* overlay = Sdk::AdOverlay::Find();
+  if (!overlay || !overlay->showing()) {
+    closeSeenFrame_ = -1;
+    return false;
+  }
+  if (!overlay->closeOffered()) return true;
+  const int64_t now = Time::frameCount();
+  if (closeSeenFrame_ < 0) closeSeenFrame_ = now;
+  if (now - closeSeenFrame_ < kCloseDelay || !input) return true;
+  input->PressScreen(overlay->closeScreenPoint());
+  releasePending_ = true;
+  closeSeenFrame_ = -1;
+  return true;
+}
+
 void AutoplayBot::Update() {
+  if (HandleAd()) return;
   if (!FindScene()) return;
   User::Slingshot* sling = slingshot_.get();
   IngredientQueue* queue = queue_.get();

@@ -3,6 +3,9 @@
 // the loaded sort will cross the throw line as the piece arrives, and waits otherwise;
 // with a miss rate it fires at a wrong moment on that share of its throws.
 //
+// A full-screen ad stops the play: the bot waits for the ad's close button, as a player
+// would once its countdown has run, and presses it a moment later through the input path.
+//
 // It asks the game for what it needs: the slingshot's spawn point and throw, the zone's
 // spots and area, the spots' boxes and the motion clips that carry them. Each update it
 // resolves the spots' parent chains once and then follows them frame by frame.
@@ -63,6 +66,8 @@ class AutoplayBot : public Component {
     bool sure = false;                  // it meets the spot near its centre
   };
 
+  // True while a full-screen ad is up (the bot closes it when it can).
+  bool HandleAd();
   bool FindScene();
   // What a thrown piece is: its speed and its box's radii, from a piece in flight once
   // one has been seen in the scene, the designed piece until then.
@@ -83,6 +88,8 @@ class AutoplayBot : public Component {
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
+  int64_t closeSeenFrame_ = -1;  // the frame the ad's close button was first seen; -1: none
+  bool releasePending_ = false;  // a press on the close button waits for its release
   float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
   bool pieceLearnt_ = false;
   float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene

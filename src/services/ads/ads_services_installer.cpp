@@ -5,11 +5,13 @@
 
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
+#include "platform/engine/object.h"
 #include "platform/engine/application.h"
 #include "platform/sdk/ads_placement_network.h"
 #include "platform/sdk/ads_unit_network.h"
 #include "services/ads/ad_delegates.h"
 #include "services/ads/ad_responsible.h"
+#include "services/ads/ads_debug_buttons.h"
 #include "services/ads/placement_ads_provider.h"
 #include "services/ads/triggers/interstitial_trigger_installer.h"
 #include "services/ads/unit_id_ads_provider.h"
@@ -18,6 +20,17 @@
 #include "services/remote_config/startup_steps.h"
 
 namespace QV::Services::Ads {
+
+// Held by the container, so that disposing the container ends the provider (a scene
+// component that may outlive it) while the policy the provider uses is still there.
+class ProviderTeardown : public IDisposable {
+ public:
+  void Dispose() override {
+    if (Component* c = provider.get())
+      if (auto* d = dynamic_cast<IDisposable*>(c)) d->Dispose();
+  }
+  Handle<Component> provider;
+};
 
 namespace {
 constexpr const char* kUnitIdService = "korvid";
@@ -28,8 +41,7 @@ AdsServicesInstaller::~AdsServicesInstaller() { Shutdown(); }
 
 void AdsServicesInstaller::InstallBindings(DiContainer& c) {
   container_ = &c;
-  // Bound so the container disposes it, which ends the provider before the policy goes.
-  c.Bind<AdsServicesInstaller>().FromInstance(this).AsSingle();
+  c.Bind<ProviderTeardown>().AsSingle();
   c.Install<Triggers::InterstitialTriggerInstaller>();
   c.Bind<AdKeys>().FromMethod([this] { return GatherKeys(); }).AsSingle();
   c.Bind<IAdsProvider>().FromMethod([this] { return Provider(); }).AsSingle();
@@ -66,6 +78,7 @@ void AdsServicesInstaller::InstallBindings(DiContainer& c) {
   c.Bind<CreateAdsProvider>().FromInstance(CreateAdsProvider([this] { Provider(); })).AsSingle();
 
   Application::OnQuit().Subscribe(this, [this] { Shutdown(); });
+  if (Application::isDebugBuild() && gameObject()) gameObject()->AddComponent<AdsDebugButtons>()->SetContainer(&c);
 }
 
 AdKeys AdsServicesInstaller::GatherKeys() {
@@ -80,7 +93,11 @@ AdKeys AdsServicesInstaller::GatherKeys() {
 }
 
 IAdsProvider* AdsServicesInstaller::Provider() {
-  if (!provider_) provider_ = InitializeProvider();
+  if (!provider_) {
+    provider_ = InitializeProvider();
+    if (auto* component = dynamic_cast<Component*>(*provider_))
+      container_->Resolve<ProviderTeardown>()->provider = HandleOf(component);
+  }
   return *provider_;
 }
 
@@ -125,11 +142,7 @@ void AdsServicesInstaller::Shutdown() {
   Sdk::PlacementAds::Shutdown();
 }
 
-void AdsServicesInstaller::Dispose() {
-  if (provider_ && *provider_)
-    if (auto* provider = dynamic_cast<IDisposable*>(*provider_)) provider->Dispose();
-  Shutdown();
-}
+void AdsServicesInstaller::Dispose() { Shutdown(); }
 
 void AdsServicesInstaller::OnDestroy() { Shutdown(); }
 

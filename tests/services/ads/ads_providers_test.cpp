@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/autoplay_bot.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
@@ -345,6 +346,19 @@ TEST_F(AdsTest, InterstitialOnSaver_EveryThirdUseAsksForAnInterstitial) {
     }
   }
   EXPECT_EQ(shown, "..x..x");
+}
+
+TEST_F(AdsTest, TheAutoplayBotClosesAnAdAfterItsCountdownAsAPlayerWould) {
+  Start(AdsRun{});
+  NewObject("bot")->AddComponent<App::AutoplayBot>(0.0, 1u, [](Vector2) {});
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("AdService :: korvid :: Interstitial loaded"); }));
+  Delegate<ShowInterstitialAdImmediate>()();
+  const int64_t shown = engine->frameCount();
+  ASSERT_TRUE(RunUntil([&] { return !Showing(); }));
+  const int64_t frames = engine->frameCount() - shown;
+  EXPECT_GE(frames, 0.3 * 60 + 30) << "the countdown, then a moment to find the button";
+  EXPECT_LE(frames, 0.3 * 60 + 30 + 4);
+  EXPECT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
 }
 
 // ---- Without a provider
