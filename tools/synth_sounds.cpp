@@ -1,5 +1,6 @@
 // synth_sounds: makes every sound clip of the game from scratch and writes them as
-// 16-bit mono 44.1 kHz WAV files (resource path "audio/<name>" is <out>/<name>.wav).
+// 16-bit mono WAV files, 44.1 kHz except the long music loop at 22.05 kHz (resource path
+// "audio/<name>" is <out>/<name>.wav). Loops report the step across their seam.
 //
 //   synth_sounds [--out DIR] [--list] [NAME ...]
 //
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Effects peak 6 dB down as they sound (gain included): they play over the music, which
+// peaks 12 dB down at its volume of 0.3, and over one another, and the mixer clips the sum.
+constexpr float kEffectPeak = 0.5f;
 
 using Buffer = std::vector<float>;
 
@@ -291,7 +295,7 @@ Buffer Match() {
   Mix(b, Bell(MidiHz(91), 0.45), 0.02, 1.0f);   // G6
   Mix(b, Bell(MidiHz(98), 0.35), 0.045, 0.5f);  // D7
   FadeEdges(b);
-  Normalize(b, 0.18f);
+  Normalize(b, kEffectPeak / 5);  // played at gain 5
   return b;
 }
 
@@ -304,7 +308,7 @@ Buffer Throw() {
       }), 0.0, 1.0f);
   Mix(b, Drop(180, 560, 0.02, 0.035, 0.1), 0.0, 0.5f);
   FadeEdges(b);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -329,7 +333,7 @@ Buffer Miss() {
   FadeEdges(buzz, 0.0, 0.15);
   Mix(b, buzz, 0.05, 0.7f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -350,7 +354,7 @@ Buffer Fail() {
       1.16, 1.0f);
   Reverb(b, 0.25f);
   FadeEdges(b);
-  Normalize(b, 0.6f);  // dense brass: a lower peak keeps it level with the other clips
+  Normalize(b, kEffectPeak * 0.75f);  // dense brass: a lower peak keeps it level with the other clips
   return b;
 }
 
@@ -369,7 +373,7 @@ Buffer UseSause() {
   Mix(b, Bell(MidiHz(91), 0.5), 0.32, 0.8f);  // G6
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -384,7 +388,7 @@ Buffer LevelStartUp() {
   Mix(b, Bell(MidiHz(96), 0.6), 0.42, 0.35f);
   Reverb(b, 0.22f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -405,7 +409,7 @@ Buffer PlayerLevelUp() {
   Mix(b, Drop(120, 50, 0.03, 0.2, 0.5), 0.4, 0.6f);
   Reverb(b, 0.25f);
   FadeEdges(b);
-  Normalize(b, 0.45f);
+  Normalize(b, kEffectPeak / 2);  // played at gain 2
   return b;
 }
 
@@ -422,7 +426,7 @@ Buffer TickingTimer() {
         at, 0.6f, true);
     if (tick) Mix(b, Drop(90, 60, 0.02, 0.06, 0.2), at, 0.35f, true);
   }
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -481,7 +485,7 @@ Buffer WellDone() {
   for (int k = 0; k < 3; ++k) Mix(b, Bell(MidiHz(88 + 4 * k), 0.5), 1.0 + 0.07 * k, 0.35f);
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.85f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -511,7 +515,7 @@ Buffer BossLevelOpen() {
   Mix(b, NoiseBand(1.6, 81, 0.6, true, [](double u) { return std::pair{5000.0, 0.7 * std::exp(-u / 0.45)}; }), hit, 0.6f);
   Reverb(b, 0.3f);
   FadeEdges(b);
-  Normalize(b, 0.85f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -527,7 +531,7 @@ Buffer ChangePizza() {
   Mix(b, Bell(MidiHz(96), 0.4), 0.56, 0.25f);
   Reverb(b, 0.2f);
   FadeEdges(b);
-  Normalize(b, 0.8f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -536,7 +540,7 @@ Buffer ButtonTap() {
   Mix(b, Drop(1400, 700, 0.008, 0.018, 0.09), 0.0, 1.0f);
   Mix(b, NoiseBand(0.006, 101, 1.0, true, [](double t) { return std::pair{5000.0, std::exp(-t / 0.0015)}; }), 0.0, 0.3f);
   FadeEdges(b, 0.0005, 0.01);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
@@ -545,15 +549,18 @@ Buffer ToggleTap() {
   Mix(b, Drop(2600, 2200, 0.003, 0.008, 0.05), 0.0, 1.0f);
   Mix(b, Drop(1900, 1600, 0.003, 0.01, 0.06), 0.035, 0.8f);
   FadeEdges(b, 0.0005, 0.01);
-  Normalize(b, 0.7f);
+  Normalize(b, kEffectPeak);
   return b;
 }
 
-// The menu and table music: a sixteen-bar tarantella in C (6/8, mandolin, accordion, bass,
-// tambourine) that loops without a seam.
+// The menu and table music: a 32-bar tarantella in C, 6/8 at 112, loops without a seam.
+// Four sections so minutes of it do not wear: A (mandolin over bass, accordion chops and
+// tambourine), A' (the same mood moving to F), B (A minor, tremolo mandolin over held
+// accordion chords, a lighter tambourine) and A'' (A again with a second mandolin a third
+// below and a turnaround that leads back to the start).
 Buffer Background() {
-  constexpr int kBars = 16;
-  constexpr double kBar = 60.0 / 144.0 * 2.0;  // two dotted-quarter beats at 144
+  constexpr int kBars = 32;
+  constexpr double kBar = 60.0 / 112.0 * 2.0;  // two dotted-quarter beats at 112
   constexpr double kEighth = kBar / 6.0;
   Buffer b(Samples(kBars * kBar));
 
@@ -561,7 +568,8 @@ Buffer Background() {
   struct Note {
     int midi, len;
   };
-  const std::vector<std::vector<Note>> melody = {
+  using Bar = std::vector<Note>;
+  const std::vector<Bar> a = {
       {{67, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 1}, {72, 1}},
       {{76, 1}, {77, 1}, {79, 1}, {81, 2}, {79, 1}},
       {{79, 1}, {77, 1}, {76, 1}, {74, 1}, {76, 1}, {77, 1}},
@@ -570,6 +578,8 @@ Buffer Background() {
       {{77, 1}, {76, 1}, {74, 1}, {72, 2}, {71, 1}},
       {{72, 1}, {76, 1}, {79, 1}, {84, 1}, {79, 1}, {76, 1}},
       {{72, 3}, {0, 1}, {67, 1}, {67, 1}},
+  };
+  const std::vector<Bar> a2 = {
       {{69, 1}, {72, 1}, {77, 1}, {81, 1}, {77, 1}, {72, 1}},
       {{81, 1}, {79, 1}, {77, 1}, {76, 1}, {77, 1}, {79, 1}},
       {{76, 1}, {72, 1}, {76, 1}, {79, 1}, {76, 1}, {72, 1}},
@@ -579,26 +589,59 @@ Buffer Background() {
       {{76, 1}, {79, 1}, {84, 1}, {79, 1}, {76, 1}, {74, 1}},
       {{72, 3}, {74, 1}, {72, 1}, {71, 1}},
   };
+  const std::vector<Bar> bsec = {
+      {{76, 3}, {72, 2}, {76, 1}},
+      {{81, 3}, {79, 1}, {77, 1}, {76, 1}},
+      {{77, 3}, {74, 2}, {77, 1}},
+      {{81, 3}, {77, 3}},
+      {{79, 2}, {77, 1}, {74, 2}, {71, 1}},
+      {{77, 2}, {76, 1}, {74, 3}},
+      {{76, 2}, {74, 1}, {72, 3}},
+      {{71, 1}, {74, 1}, {77, 1}, {79, 1}, {74, 1}, {71, 1}},
+  };
+  std::vector<Bar> a3(a.begin(), a.begin() + 6);
+  a3.push_back({{72, 1}, {76, 1}, {79, 1}, {84, 2}, {79, 1}});
+  a3.push_back({{79, 1}, {77, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1}});  // runs down into the first bar
+  std::vector<Bar> melody;
+  for (const std::vector<Bar>* part : {&a, &a2, &bsec, static_cast<const std::vector<Bar>*>(&a3)}) melody.insert(melody.end(), part->begin(), part->end());
+
   // chords per bar: bass root, bass fifth, accordion voicing
   struct Chord {
     int root, fifth;
     std::vector<int> notes;
   };
-  const Chord C{48, 43, {60, 64, 67}}, G{43, 50, {59, 62, 67}}, G7{43, 50, {59, 65, 67}}, F{41, 48, {60, 65, 69}};
-  const std::vector<Chord> chords = {C, C, G, G, G, G7, C, C, F, F, C, C, G, G7, C, C};
+  const Chord C{48, 43, {60, 64, 67}}, G{43, 50, {59, 62, 67}}, G7{43, 50, {59, 65, 67}}, F{41, 48, {60, 65, 69}},
+      Am{45, 52, {60, 64, 69}}, Dm{50, 45, {62, 65, 69}};
+  const std::vector<Chord> chords = {C,  C,  G,  G,  G,  G7, C, C,  F, F, C, C, G, G7, C, C,
+                                     Am, Am, Dm, Dm, G7, G7, C, G7, C, C, G, G, G, G7, C, G7};
+
+  // a diatonic third below, for the second mandolin
+  auto thirdBelow = [](int midi) {
+    static const int scale[] = {0, 2, 4, 5, 7, 9, 11};
+    const int pc = midi % 12;
+    int degree = 0;
+    while (degree < 6 && scale[degree] < pc) ++degree;
+    const int target = degree - 2;
+    const int octave = midi / 12 + (target < 0 ? -1 : 0);
+    return octave * 12 + scale[(target + 7) % 7];
+  };
 
   for (int bar = 0; bar < kBars; ++bar) {
     const double start = bar * kBar;
+    const bool bridge = bar >= 16 && bar < 24;
+    const bool harmony = bar >= 24 && bar < 30;
     int pos = 0;
     for (const Note& n : melody[bar]) {
       const double at = start + pos * kEighth;
       if (n.midi > 0) {
         // long notes get the mandolin tremolo: re-picked every half eighth
         const int picks = n.len == 1 ? 1 : n.len * 2;
+        const double step = n.len == 1 ? kEighth : kEighth / 2;
         for (int p = 0; p < picks; ++p) {
-          const double step = n.len == 1 ? kEighth : kEighth / 2;
           const float vel = (p == 0 ? 1.0f : 0.55f) * (pos % 3 == 0 ? 1.0f : 0.85f);
-          Mix(b, Pluck(MidiHz(n.midi), p + 1 == picks ? 0.5 : step + 0.06, 0.75, 0.4, vel), at + p * step, 0.5f, true);
+          const double len = p + 1 == picks ? 0.5 : step + 0.06;
+          Mix(b, Pluck(MidiHz(n.midi), len, 0.75, 0.4, vel), at + p * step, 0.5f, true);
+          if (harmony) Mix(b, Pluck(MidiHz(thirdBelow(n.midi)), len, 0.6, 0.4, vel), at + p * step + 0.012, 0.3f, true);
         }
       }
       pos += n.len;
@@ -606,12 +649,18 @@ Buffer Background() {
     const Chord& ch = chords[bar];
     Mix(b, Pluck(MidiHz(ch.root), 0.45, 0.35, 0.5), start, 0.55f, true);
     Mix(b, Pluck(MidiHz(ch.fifth), 0.45, 0.35, 0.5), start + 3 * kEighth, 0.5f, true);
-    for (int e : {1, 2, 4, 5}) {
-      for (int n : ch.notes) Mix(b, Reed(MidiHz(n), kEighth * 0.7), start + e * kEighth, 0.22f, true);
+    if (bridge) {
+      // held chords, swelling a little into the second beat
+      for (int n : ch.notes) Mix(b, Reed(MidiHz(n), kBar * 0.92, 0.08, 0.08), start, 0.12f, true);
+    } else {
+      for (int e : {1, 2, 4, 5}) {
+        for (int n : ch.notes) Mix(b, Reed(MidiHz(n), kEighth * 0.7), start + e * kEighth, 0.2f, true);
+      }
     }
     for (int e = 0; e < 6; ++e) {
+      if (bridge && e != 0 && e != 3) continue;
       const float vel = (e == 0 || e == 3) ? 1.0f : 0.45f;
-      Mix(b, Tambourine(static_cast<uint32_t>(1000 + bar * 6 + e), vel), start + e * kEighth, 0.16f, true);
+      Mix(b, Tambourine(static_cast<uint32_t>(1000 + bar * 6 + e), vel), start + e * kEighth, bridge ? 0.1f : 0.14f, true);
     }
   }
   Reverb(b, 0.18f, true);
@@ -623,10 +672,12 @@ struct Clip {
   const char* name;
   Buffer (*make)();
   const char* what;
+  int rate = kRate;   // written at this rate; 22050 halves a long clip's size
+  bool loop = false;  // its end runs into its start
 };
 
 const Clip kClips[] = {
-    {"background", Background, "music loop"},
+    {"background", Background, "music loop", kRate / 2, true},
     {"match", Match, "caught piece (played at gain 5)"},
     {"throw", Throw, "slingshot throw"},
     {"miss", Miss, "table failed"},
@@ -634,7 +685,7 @@ const Clip kClips[] = {
     {"use_sause", UseSause, "sauce spent on a continue"},
     {"level_start_up", LevelStartUp, "level start"},
     {"player_level_up", PlayerLevelUp, "rank up (played at gain 2)"},
-    {"ticking_timer", TickingTimer, "continue countdown loop"},
+    {"ticking_timer", TickingTimer, "continue countdown loop", kRate, true},
     {"well_done", WellDone, "boss level done voice"},
     {"boss_level_open", BossLevelOpen, "boss level opening"},
     {"change_pizza", ChangePizza, "next table"},
@@ -642,11 +693,56 @@ const Clip kClips[] = {
     {"toggle_tap", ToggleTap, "switch press"},
 };
 
+// Halves the rate: a windowed-sinc low-pass below the new Nyquist, then every other sample.
+// A loop is filtered round its seam, so the halved loop still joins without a step.
+Buffer HalfRate(const Buffer& in, bool loop) {
+  constexpr int kHalf = 48;
+  std::vector<double> h(2 * kHalf + 1);
+  double sum = 0;
+  for (int k = -kHalf; k <= kHalf; ++k) {
+    const double fc = 0.22;  // cycles per input sample: 9.7 kHz of 44.1 kHz
+    const double x = kTwoPi * fc * k;
+    const double sinc = k == 0 ? 2 * fc : std::sin(x) / (std::numbers::pi * k);
+    const double w = 0.42 + 0.5 * std::cos(std::numbers::pi * k / kHalf) + 0.08 * std::cos(2 * std::numbers::pi * k / kHalf);
+    h[k + kHalf] = sinc * w;
+    sum += h[k + kHalf];
+  }
+  for (double& v : h) v /= sum;
+  const int n = static_cast<int>(in.size());
+  Buffer out(n / 2);
+  for (int m = 0; m < static_cast<int>(out.size()); ++m) {
+    double acc = 0;
+    for (int k = -kHalf; k <= kHalf; ++k) {
+      int j = 2 * m + k;
+      if (loop) {
+        j = ((j % n) + n) % n;
+      } else if (j < 0 || j >= n) {
+        continue;
+      }
+      acc += h[k + kHalf] * in[j];
+    }
+    out[m] = static_cast<float>(acc);
+  }
+  return out;
+}
+
+// The step across a loop's seam against the steps inside it (sample units of 1/32767).
+struct Seam {
+  double jump, p999, max;
+};
+Seam SeamOf(const Buffer& b) {
+  std::vector<double> d;
+  d.reserve(b.size());
+  for (size_t i = 1; i < b.size(); ++i) d.push_back(std::fabs(b[i] - b[i - 1]) * 32767.0);
+  std::sort(d.begin(), d.end());
+  return {std::fabs(b.front() - b.back()) * 32767.0, d[static_cast<size_t>(0.999 * (d.size() - 1))], d.back()};
+}
+
 void PutLe(std::ofstream& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
+bool WriteWav(const std::filesystem::path& file, const Buffer& b, int rate) {
   std::ofstream out(file, std::ios::binary);
   if (!out) return false;
   const uint32_t dataBytes = static_cast<uint32_t>(b.size() * 2);
@@ -656,8 +752,8 @@ bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
   PutLe(out, 16, 4);           // fmt chunk size
   PutLe(out, 1, 2);            // PCM
   PutLe(out, 1, 2);            // mono
-  PutLe(out, kRate, 4);
-  PutLe(out, kRate * 2, 4);    // byte rate
+  PutLe(out, static_cast<uint32_t>(rate), 4);
+  PutLe(out, static_cast<uint32_t>(rate) * 2, 4);  // byte rate
   PutLe(out, 2, 2);            // block align
   PutLe(out, 16, 2);           // bits per sample
   out.write("data", 4);
@@ -703,15 +799,25 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const Clip& c : kClips) {
     if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
-    const Buffer b = c.make();
+    Buffer b = c.make();
+    if (c.rate == kRate / 2) {
+      const float peak = Peak(b);
+      b = HalfRate(b, c.loop);
+      Normalize(b, peak);  // filtering moves the peak a little; keep the designed level
+    }
     const std::filesystem::path file = outDir / (std::string(c.name) + ".wav");
-    if (!WriteWav(file, b)) {
+    if (!WriteWav(file, b, c.rate)) {
       std::fprintf(stderr, "synth_sounds :: cannot write :: %s\n", file.string().c_str());
       ++failures;
       continue;
     }
-    std::printf("%-28s %6.2f s  peak %6.1f dBFS\n", file.string().c_str(), static_cast<double>(b.size()) / kRate,
-                20.0 * std::log10(std::max(Peak(b), 1e-6f)));
+    std::printf("%-28s %6.2f s  %5d Hz  peak %6.1f dBFS", file.string().c_str(), static_cast<double>(b.size()) / c.rate,
+                c.rate, 20.0 * std::log10(std::max(Peak(b), 1e-6f)));
+    if (c.loop) {
+      const Seam seam = SeamOf(b);
+      std::printf("  seam step %.0f (inside: 99.9%% below %.0f, max %.0f)", seam.jump, seam.p999, seam.max);
+    }
+    std::printf("\n");
   }
   return failures == 0 ? 0 : 1;
 }

@@ -8,14 +8,17 @@
 #include "gameplay/ingredient_queue.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "navigation/scene_type.h"
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
-#include "platform/input/input_system.h"
 #include "platform/sdk/ads_overlay.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/table_settings.h"
 
 namespace QV::App {
@@ -30,6 +33,10 @@ constexpr int kSearchGap = 30;
 constexpr int kPressGap = 6;
 // A player takes about half a second to find an ad's close button once it appears.
 constexpr int kCloseDelay = 30;
+// A player looks at the menu for a moment before pressing play, and presses again when a
+// press went nowhere.
+constexpr int kMenuGlance = 3;
+constexpr int kMenuRetry = 30;
 // A spot stays promised to a piece this many frames past its predicted arrival, so the
 // next throw does not aim at it while the catch is still to come.
 constexpr int kReserveSlack = 8;
@@ -48,6 +55,23 @@ constexpr float kSureMargin = 0.05f;
 
 AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press)
     : missRate_(missRate), rng_(seed), press_(std::move(press)) {}
+
+bool AutoplayBot::InMenu() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::MAIN_SCENE)) return false;
+  if (!tapScreen_) return true;
+  GameObject* go = s.Find("PlayButton");
+  Button* play = go ? go->GetComponent<Button>() : nullptr;
+  if (!play || !play->IsInteractable()) return true;
+  const int64_t now = Time::frameCount();
+  if (menuPressFrame_ < 0) menuPressFrame_ = now + kMenuGlance;  // first seen now
+  if (now < menuPressFrame_) return true;
+  Vector2 corners[4];
+  RectTransform::Of(*go).GetCanvasCorners(corners);
+  tapScreen_(Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f));
+  menuPressFrame_ = now + kMenuRetry;
+  return true;
+}
 
 bool AutoplayBot::FindScene() {
   if (slingshot_ && queue_ && zone_) return true;
@@ -171,29 +195,24 @@ AutoplayBot::Hit AutoplayBot::FirstHit(Vector2 from, float topY) {
 }
 
 bool AutoplayBot::HandleAd() {
-  InputSystem* input = InputSystem::Current();
-  if (releasePending_) {
-    if (input) input->Release();
-    releasePending_ = false;
-    return true;
-  }
   const Sdk::AdOverlay* overlay = Sdk::AdOverlay::Find();
   if (!overlay || !overlay->showing()) {
     closeSeenFrame_ = -1;
     return false;
   }
-  if (!overlay->closeOffered()) return true;
+  if (!overlay->closeOffered() || !tapScreen_) return true;
   const int64_t now = Time::frameCount();
   if (closeSeenFrame_ < 0) closeSeenFrame_ = now;
-  if (now - closeSeenFrame_ < kCloseDelay || !input) return true;
-  input->PressScreen(overlay->closeScreenPoint());
-  releasePending_ = true;
-  closeSeenFrame_ = -1;
+  if (now - closeSeenFrame_ < kCloseDelay) return true;
+  tapScreen_(overlay->closeScreenPoint());
+  closeSeenFrame_ = now + kMenuRetry;  // the tap takes a frame; try again later if it missed
   return true;
 }
 
 void AutoplayBot::Update() {
   if (HandleAd()) return;
+  if (InMenu()) return;
+  menuPressFrame_ = -100;
   if (!FindScene()) return;
   User::Slingshot* sling = slingshot_.get();
   IngredientQueue* queue = queue_.get();

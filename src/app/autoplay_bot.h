@@ -4,7 +4,9 @@
 // with a miss rate it fires at a wrong moment on that share of its throws.
 //
 // A full-screen ad stops the play: the bot waits for the ad's close button, as a player
-// would once its countdown has run, and presses it a moment later through the input path.
+// would once its countdown has run, and taps it a moment later (with the screen tap).
+// In the menu it presses play through the real button, as a player would, once the
+// button takes presses.
 //
 // It asks the game for what it needs: the slingshot's spawn point and throw, the zone's
 // spots and area, the spots' boxes and the motion clips that carry them. Each update it
@@ -34,6 +36,12 @@ class AutoplayBot : public Component {
  public:
   // press(world point) presses and releases the pointer there.
   AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press);
+  // tap(screen point) presses and releases the pointer on the screen, for the UI; without
+  // one the bot leaves the menu alone.
+  AutoplayBot* SetScreenTap(std::function<void(Vector2)> tap) {
+    tapScreen_ = std::move(tap);
+    return this;
+  }
 
   void Update() override;
   int throws() const { return throws_; }
@@ -68,6 +76,8 @@ class AutoplayBot : public Component {
 
   // True while a full-screen ad is up (the bot closes it when it can).
   bool HandleAd();
+  // Presses the menu's play button once it takes presses; true while in the menu.
+  bool InMenu();
   bool FindScene();
   // What a thrown piece is: its speed and its box's radii, from a piece in flight once
   // one has been seen in the scene, the designed piece until then.
@@ -81,6 +91,8 @@ class AutoplayBot : public Component {
   double missRate_;
   std::mt19937 rng_;
   std::function<void(Vector2)> press_;
+  std::function<void(Vector2)> tapScreen_;
+  int64_t menuPressFrame_ = -100;
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
   Handle<PizzaZone> zone_;
@@ -89,7 +101,6 @@ class AutoplayBot : public Component {
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
   int64_t closeSeenFrame_ = -1;  // the frame the ad's close button was first seen; -1: none
-  bool releasePending_ = false;  // a press on the close button waits for its release
   float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
   bool pieceLearnt_ = false;
   float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/di/injection_error.h"
+#include "platform/di/project_context.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/resources.h"
@@ -29,6 +31,7 @@
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
 #include "scenes/scenes.h"
+#include "services/remote_config/is_requirement_loaded.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +107,14 @@ void Describe(Notices& notices, std::exception_ptr e) {
   }
 }
 
+// Whether the app-wide requirement check passes; true when none is bound.
+bool RequirementsReady() {
+  ProjectContext* app = ProjectContext::Instance();
+  if (!app || !app->hasRun()) return false;
+  IsRequirementLoaded check = app->container().Get<IsRequirementLoaded>(Injection::Optional{});
+  return !check || check();
+}
+
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
          std::optional<InputScript>& script) {
@@ -115,6 +126,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   if (opt.autoplay)
     host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
+    })->SetScreenTap([](Vector2 screen) {
+      if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
     });
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
@@ -141,12 +154,15 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
-    const double fixedDt = 1.0 / Application::targetFrameRate();
-    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fixedDt));
+    // The game changes its target frame rate between scenes: each frame takes the one in force.
+    auto frameSeconds = [] { return 1.0 / std::max(1, Application::targetFrameRate()); };
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds()));
+    bool requirementsReady = false;
     while (!Application::quitRequested() && (opt.frames < 0 || stats.frames < opt.frames)) {
       for (const auto& shot : opt.screenshots)
         if (shot.frame == engine.frameCount() + 1) render.RequestScreenshot(shot.file);
       auto t0 = Clock::now();
+      const double fixedDt = frameSeconds();
       double dt = fixedDt;
       if (!opt.headless) {
         dt = std::min(std::chrono::duration<double>(t0 - last).count(), 1.0 / 3.0);
@@ -160,6 +176,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       // Without vertical sync the window would spin: hold the frame rate.
       double left = fixedDt - std::chrono::duration<double>(spent).count();
       if (!opt.headless && left > 0.002) SDL_Delay(Uint32(left * 1000) - 1);
+      // Headless frames outrun the app platform's worker threads, which take real time:
+      // while the requirements are not in place each frame yields a millisecond, so a run's
+      // frames are not all spent in the loading scene.
+      if (opt.headless && !requirementsReady && !(requirementsReady = RequirementsReady())) SDL_Delay(1);
     }
   } catch (...) {
     Describe(notices, std::current_exception());

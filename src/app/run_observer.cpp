@@ -1,16 +1,38 @@
 #include "app/run_observer.h"
 
+#include <algorithm>
+
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/i_level_structure.h"
 #include "level_design/i_pizza.h"
+#include "navigation/scene_type.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
 #include "progress/i_level_owner.h"
 #include "progress/score_container.h"
 
 namespace QV::App {
+
+void RunObserver::Awake() {
+  Engine* engine = Engine::Current();
+  engine->sceneLoading().Subscribe(this, [this](int) { loadStart_ = std::chrono::steady_clock::now(); });
+  engine->sceneLoaded().Subscribe(this, [this](Scene&) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart_).count();
+    stats_.sceneLoadMsMax = std::max(stats_.sceneLoadMsMax, ms);
+  });
+}
+
+void RunObserver::NoteMenu() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::MAIN_SCENE)) return;
+  // Interactive: the menu's objects have started and its play button takes a press.
+  GameObject* play = s.Find("PlayButton");
+  Button* button = play ? play->GetComponent<Button>() : nullptr;
+  if (button && button->IsInteractable()) stats_.menuMs = MsSinceProcessStart();
+}
 
 void RunObserver::Attach() {
   Scene& s = Engine::Current()->activeScene();
@@ -51,6 +73,7 @@ void RunObserver::Update() {
 }
 
 void RunObserver::LateUpdate() {
+  if (stats_.menuMs < 0) NoteMenu();
   // After the frame's routines, which move on to the next level.
   if (owner_ && zone_)
     if (ILevelStructure* level = owner_->CurrentLevel())
@@ -58,6 +81,10 @@ void RunObserver::LateUpdate() {
 }
 
 void RunObserver::OnDestroy() {
+  if (Engine* engine = Engine::Current()) {
+    engine->sceneLoading().UnsubscribeAll(this);
+    engine->sceneLoaded().UnsubscribeAll(this);
+  }
   if (PizzaZone* z = zone_.get()) {
     z->PizzaDidFinishedWithSuccess().UnsubscribeAll(this);
     z->PizzaDidFinishedWithFail().UnsubscribeAll(this);

@@ -34,6 +34,17 @@ double FrameTimeHistogram::Quantile(double p) const {
   return max_;
 }
 
+namespace {
+// Set during static initialisation, before main.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+}  // namespace
+
+std::chrono::steady_clock::time_point ProcessStart() { return g_processStart; }
+
+double MsSinceProcessStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+}
+
 double ResidentMb() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -42,12 +53,15 @@ double ResidentMb() {
 }
 
 std::string RunStats::SummaryJson() const {
-  char buf[512];
+  char menu[32] = "null";
+  if (menuMs >= 0) std::snprintf(menu, sizeof menu, "%.3f", menuMs);
+  char buf[640];
   std::snprintf(buf, sizeof buf,
                 "{\"frames\": %lld, \"tables_solved\": %d, \"tables_failed\": %d, \"throws\": %d, \"score\": %lld, "
-                "\"frame_ms_median\": %.4f, \"frame_ms_p99\": %.4f, \"frame_ms_max\": %.4f, \"rss_mb\": %.1f, \"level\": %d}",
+                "\"frame_ms_median\": %.4f, \"frame_ms_p99\": %.4f, \"frame_ms_max\": %.4f, \"rss_mb\": %.1f, \"level\": %d, "
+                "\"menu_ms\": %s, \"scene_load_ms_max\": %.3f}",
                 static_cast<long long>(frames), tablesSolved, tablesFailed, throws, score, frameMs.Quantile(0.5),
-                frameMs.Quantile(0.99), frameMs.max(), ResidentMb(), level);
+                frameMs.Quantile(0.99), frameMs.max(), ResidentMb(), level, menu, sceneLoadMsMax);
   return buf;
 }
 

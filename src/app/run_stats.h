@@ -1,6 +1,7 @@
 #pragma once
 // What a run did, for the --summary line.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -36,11 +37,20 @@ struct RunStats {
   long long score = 0;
   int level = 0;  // the number of the level played last; 0: none yet
   FrameTimeHistogram frameMs;  // wall time of each engine frame
+  double menuMs = -1;          // process start to the menu's first interactive frame; -1: not shown
+  double sceneLoadMsMax = 0;   // the longest scene load of the run, wall time
 
   // One JSON object, keys in this order (new keys go last): frames, tables_solved,
-  // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level.
+  // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level,
+  // menu_ms (null when the menu was not shown), scene_load_ms_max.
   std::string SummaryJson() const;
 };
+
+// When this process started, as near as the program can tell: before main, as the game's
+// code is initialised (the dynamic loader's work comes before it).
+std::chrono::steady_clock::time_point ProcessStart();
+// Milliseconds since ProcessStart.
+double MsSinceProcessStart();
 
 // Resident memory of this process in MiB.
 double ResidentMb();

@@ -1,7 +1,6 @@
 #include "audio/audio_components_installer.h"
 
 #include <string>
-#include <utility>
 
 #include "audio/audio_player.h"
 #include "platform/audio/audio_source.h"
@@ -14,11 +13,26 @@
 namespace QV::Audio {
 
 namespace {
+constexpr SoundBankClip kBank[] = {
+    {SOUND_TYPE::MATCH, "audio/match"},
+    {SOUND_TYPE::BACKGROUND, "audio/background"},
+    {SOUND_TYPE::SAUSE_USED, "audio/use_sause"},
+    {SOUND_TYPE::START_UP, "audio/level_start_up"},
+    {SOUND_TYPE::LEVEL_UP, "audio/player_level_up"},
+    {SOUND_TYPE::TICKING, "audio/ticking_timer"},
+    {SOUND_TYPE::MISSED, "audio/miss"},
+    {SOUND_TYPE::WELL_DONE_VOICE, "audio/well_done"},
+    {SOUND_TYPE::BOSS_LEVEL_OPEN, "audio/boss_level_open"},
+    {SOUND_TYPE::LEVEL_CLOSE, "audio/change_pizza"},
+};
+
 AudioSource* NewSource(GameObject* parent, const char* name) {
   GameObject* go = parent->scene()->CreateObject(name, &parent->transform());
   return go->AddComponent<AudioSource>();
 }
 }  // namespace
+
+std::span<const SoundBankClip> SoundBank() { return kBank; }
 
 void AudioComponentsInstaller::InstallBindings(DiContainer& c) {
   container_ = &c;
@@ -34,21 +48,9 @@ void AudioComponentsInstaller::InstallBindings(DiContainer& c) {
       .FromMethod([self] { return NewSource(self, "[Global Audio :: Oneshot]"); })
       .AsCached()
       .NonLazy();
-  const std::pair<SOUND_TYPE, const char*> bank[] = {
-      {SOUND_TYPE::MATCH, "audio/match"},
-      {SOUND_TYPE::BACKGROUND, "audio/background"},
-      {SOUND_TYPE::SAUSE_USED, "audio/use_sause"},
-      {SOUND_TYPE::START_UP, "audio/level_start_up"},
-      {SOUND_TYPE::LEVEL_UP, "audio/player_level_up"},
-      {SOUND_TYPE::TICKING, "audio/ticking_timer"},
-      {SOUND_TYPE::MISSED, "audio/miss"},
-      {SOUND_TYPE::WELL_DONE_VOICE, "audio/well_done"},
-      {SOUND_TYPE::BOSS_LEVEL_OPEN, "audio/boss_level_open"},
-      {SOUND_TYPE::LEVEL_CLOSE, "audio/change_pizza"},
-  };
-  for (auto& [id, path] : bank) {
-    std::string p = path;
-    c.Bind<AudioClipRef>().WithId(id).FromMethod([p] { return AudioClip::Load(p); }).AsCached();
+  for (const SoundBankClip& entry : kBank) {
+    std::string p = entry.path;
+    c.Bind<AudioClipRef>().WithId(entry.id).FromMethod([p] { return AudioClip::Load(p); }).AsCached();
   }
   // The tap sounds, each only for the one kind of control that plays it.
   c.Bind<AudioClipRef>()

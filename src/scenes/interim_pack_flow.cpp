@@ -22,6 +22,7 @@
 #include "progress/score_container.h"
 #include "scenes/scenes.h"
 #include "scenes/table_settings.h"
+#include "services/analytics/events/fail_restored_analytics_event.h"
 #include "timing/common_routine_runner.h"
 #include "ui/elements/level_label.h"
 #include "ui/elements/player_progress_bar.h"
@@ -149,6 +150,10 @@ void InterimPackFlowInstaller::OnFailed(int order) {
   Debug::Log(Format("Table failed :: rewind to {0}", order));
   if (order != -1) locker_->Input()->ResetTo(order);
   player_->PlaySingle(missClip_, 1);
+  // No continue is offered here.
+  using Services::Analytics::Events::FailRestoredAnalyticsEvent;
+  if (auto fail = container_->Get<FailRestoredAnalyticsEvent>(Injection::Optional{}); fail.logger)
+    fail.Log(Services::Analytics::LogKeyFormatter("game", "level", "fail"), nullptr);
   Input::IInputLocker* locker = locker_;
   CommonRoutineRunner::WaitOn(this, 0.4f, [locker] { locker->RequestUnlock(); });
 }
@@ -166,7 +171,11 @@ void InterimPackFlowInstaller::OnSolved() {
     player_->PlaySingle(closeClip_, 1);
     zone_->AnimatedDissolve({boss ? -1.0f : 1.0f, 0, 0}, [this, boss] {
       if (boss) player_->PlaySingle(wellDoneClip_, 1);
-      flow_->ProgressPlayerFurther();
+      // The level state of the table just solved, logged once the player has moved on.
+      using Services::Analytics::Events::LevelStateAnalyticsEvent;
+      auto next = container_->Get<LevelStateAnalyticsEvent>(Injection::Optional{});
+      if (flow_->ProgressPlayerFurther() != PROGRESSION_HINT::NOT_STARTED && next.logger)
+        next.Log(Services::Analytics::LogKeyFormatter("game", "level", "next"));
       CheckLevelUp();
       BuildTable();
     });

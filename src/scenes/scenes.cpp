@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "audio/audio_components_installer.h"
+#include "navigation/scene_navigation.h"
 #include "navigation/scene_type.h"
 #include "platform/di/project_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "progress/player_stored_progress_installer.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/loading_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/table_scene.h"
 #include "services/ads/ads_services_installer.h"
 #include "services/analytics/analytics_data_installer.h"
@@ -16,19 +19,35 @@
 
 namespace QV::Scenes {
 
-void RegisterAll(Engine& engine) {
+void BuildAppWide() {
   ProjectContext::Create([](ProjectContext& project) {
+    project.AddInstaller<NavigationInstaller>();
     project.AddInstaller(project.gameObject()->AddComponent<ProjectRequirementsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
   });
-  engine.RegisterScene(int(SCENE_TYPE::GAME_SCENE), EnumName(SCENE_TYPE::GAME_SCENE), &BuildGameScene);
 }
 
-// Until the loading scene and the menu exist, the run starts at the tables.
-int FirstScene() { return int(SCENE_TYPE::GAME_SCENE); }
+namespace {
+// Each scene makes the app-wide container first if no scene has yet: in a run that is the
+// loading scene; a test or a benchmark may start at any scene.
+void Register(Engine& engine, SCENE_TYPE type, void (*build)(Scene&)) {
+  engine.RegisterScene(int(type), EnumName(type), [build](Scene& s) {
+    BuildAppWide();
+    build(s);
+  });
+}
+}  // namespace
+
+void RegisterAll(Engine& engine) {
+  Register(engine, SCENE_TYPE::INIT, &BuildLoadingScene);
+  Register(engine, SCENE_TYPE::MAIN_SCENE, &BuildMenuScene);
+  Register(engine, SCENE_TYPE::GAME_SCENE, &BuildGameScene);
+}
+
+int FirstScene() { return int(SCENE_TYPE::INIT); }
 
 namespace {
 int g_startLevel = 0;
@@ -36,5 +55,6 @@ int g_startLevel = 0;
 
 void SetStartLevel(int n) { g_startLevel = n > 0 ? n : 0; }
 int TakeStartLevel() { return std::exchange(g_startLevel, 0); }
+bool HasStartLevel() { return g_startLevel > 0; }
 
 }  // namespace QV::Scenes

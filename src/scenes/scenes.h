@@ -5,15 +5,20 @@ namespace QV {
 class Engine;
 
 namespace Scenes {
-// Registers the scene builders and makes the app-wide context (audio, preferences).
+// Registers the scene builders. The first scene built makes the app-wide context.
 void RegisterAll(Engine& engine);
-// The scene the launcher starts in.
+// Makes the app-wide context (navigation, audio, preferences, player, analytics) unless it
+// exists.
+void BuildAppWide();
+// The scene the launcher starts in: the loading scene.
 int FirstScene();
 // The pack game starts at the Nth level of the pack order (1: the first pack's first level)
 // when its level owner is next made; 0 leaves the owner to start where it would. The next
 // owner takes the value, so a later scene load starts as usual.
 void SetStartLevel(int n);
 int TakeStartLevel();
+// Whether a start level waits for the next owner.
+bool HasStartLevel();
 }  // namespace Scenes
 
 }  // namespace QV

@@ -95,14 +95,19 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   std::string json = s.SummaryJson();
   size_t at = 0;
   for (const char* key : {"frames", "tables_solved", "tables_failed", "throws", "score", "frame_ms_median", "frame_ms_p99",
-                          "frame_ms_max", "rss_mb", "level"}) {
+                          "frame_ms_max", "rss_mb", "level", "menu_ms", "scene_load_ms_max"}) {
     size_t found = json.find(std::string("\"") + key + "\": ", at);
     ASSERT_NE(found, std::string::npos) << key << " in order in " << json;
     at = found;
   }
   EXPECT_NE(json.find("\"frame_ms_median\": 2.0000"), std::string::npos) << json;
   EXPECT_NE(json.find("\"frame_ms_max\": 3.0000"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"level\": 7}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"level\": 7, "), std::string::npos) << json;
+  EXPECT_NE(json.find("\"menu_ms\": null, "), std::string::npos) << "no menu shown: " << json;
+  s.menuMs = 12.5;
+  s.sceneLoadMsMax = 3.25;
+  json = s.SummaryJson();
+  EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250}"), std::string::npos) << json;
 }
 
 TEST(RunStats, FrameTimePercentilesStayCloseToTheExactOnes) {

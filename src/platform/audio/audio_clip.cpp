@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numeric>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,13 +67,36 @@ std::vector<int16_t> AudioClip::ToMono44k(const uint8_t* data, size_t bytes, uin
     out.assign(p, p + bytes / sizeof(int16_t));
     return out;
   }
-  std::vector<uint8_t> buf(bytes * size_t(cvt.len_mult));
-  std::memcpy(buf.data(), data, bytes);
+  // The resampler pads with silence, which rings at both ends and halves the last sample:
+  // a loop would click at its seam. So the clip is resampled with its own end before it
+  // and its start after it, as if it repeated, and that margin is cut off again. A one-shot
+  // starts and ends silent, so for it this is the same as silence around it.
+  const size_t frame = size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+  const size_t frames = frame ? bytes / frame : 0;
+  size_t marginIn = 0, marginOut = 0;
+  if (rate != kRate && frame) {
+    const int g = std::gcd(rate, kRate);
+    const size_t stepIn = size_t(rate / g), stepOut = size_t(kRate / g);  // a whole number of both
+    const size_t steps = (64 + stepIn - 1) / stepIn;
+    if (stepIn * steps <= frames) marginIn = stepIn * steps, marginOut = stepOut * steps;
+  }
+  const size_t used = frames * frame;
+  std::vector<uint8_t> buf((used + 2 * marginIn * frame) * size_t(cvt.len_mult));
+  std::memcpy(buf.data(), data + used - marginIn * frame, marginIn * frame);
+  std::memcpy(buf.data() + marginIn * frame, data, used);
+  std::memcpy(buf.data() + marginIn * frame + used, data, marginIn * frame);
   cvt.buf = buf.data();
-  cvt.len = int(bytes);
+  cvt.len = int(used + 2 * marginIn * frame);
   if (SDL_ConvertAudio(&cvt) < 0) return out;
   auto* p = reinterpret_cast<const int16_t*>(buf.data());
-  out.assign(p, p + size_t(cvt.len_cvt) / sizeof(int16_t));
+  const size_t converted = size_t(cvt.len_cvt) / sizeof(int16_t);
+  if (marginIn == 0) {
+    out.assign(p, p + converted);
+    return out;
+  }
+  const size_t keep = std::min(converted - std::min(converted, 2 * marginOut),
+                               size_t(std::llround(double(frames) * kRate / rate)));
+  out.assign(p + marginOut, p + marginOut + keep);
   return out;
 }
 

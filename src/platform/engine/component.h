@@ -53,8 +53,11 @@ class Component : public Object {
   // Runs the routine's first step now; returns an empty handle if this component's
   // object is inactive (the routine is dropped) or the routine finished in that step.
   RoutineHandle StartRoutine(Routine r);
+  void StopAllRoutines();
 
-  // This component as a T (its own type, a base or an interface), or nullptr.
+  // This component as a T (its own type, a base or an interface), or nullptr. Each
+  // concrete type learns its answer for T once; only an interface that is not a
+  // Component is asked of dynamic_cast again on a match.
   template <class T>
   T* As() {
     if constexpr (std::is_same_v<T, Component>) {
@@ -74,7 +77,6 @@ class Component : public Object {
       return t;
     }
   }
-  void StopAllRoutines();
 
   virtual void Awake() {}
   virtual void OnEnable() {}

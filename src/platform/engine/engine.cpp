@@ -48,6 +48,7 @@ void Engine::LoadScene(int index) {
 
 void Engine::DoSceneLoad(int index) {
   auto& entry = sceneBuilders_[index];
+  sceneLoading_.Raise(index);
   active_->DestroyAllImmediate();
   active_ = std::make_unique<Scene>(index, entry.name);
   MarkHierarchyChanged();

@@ -40,6 +40,8 @@ class Engine {
   void RegisterScene(int index, std::string name, std::function<void(Scene&)> build);
   void LoadScene(int index);
   Event<Scene&>& sceneLoaded() { return sceneLoaded_; }
+  // Raised with the number of the scene about to load, before the active one goes.
+  Event<int>& sceneLoading() { return sceneLoading_; }
   bool inFrame() const { return inFrame_; }
 
   // Defers Awake and OnEnable of newly made objects until the outermost scope ends.
@@ -84,6 +86,7 @@ class Engine {
   std::map<int, SceneEntry> sceneBuilders_;
   int pendingLoad_ = -1;
   Event<Scene&> sceneLoaded_;
+  Event<int> sceneLoading_;
 
   std::function<void(double)> stages_[3];
   double time_ = 0;

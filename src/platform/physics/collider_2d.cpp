@@ -29,7 +29,7 @@ void Collider2D::OnEnable() {
   if (Rigidbody2D* rb = attachedRigidbody()) {
     body = rb->body();
   } else {
-    ownBody_ = m.CreateBody(gameObject(), nullptr, b2_kinematicBody);
+    ownBody_ = m.CreateBody(gameObject(), nullptr, b2_staticBody);
     body = ownBody_;
   }
   builtLayer_ = gameObject()->layer();

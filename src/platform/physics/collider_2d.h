@@ -35,7 +35,7 @@ class Collider2D : public Component {
   bool isTrigger_ = false;
   Vector2 offset_{};
   b2Fixture* fixture_ = nullptr;
-  b2Body* ownBody_ = nullptr;  // kinematic body when there is no Rigidbody2D
+  b2Body* ownBody_ = nullptr;  // static body when there is no Rigidbody2D
   int builtLayer_ = -1;
   Vector3 builtScale_{};
   uint64_t enableOrder_ = 0;

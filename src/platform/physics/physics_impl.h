@@ -18,7 +18,7 @@ inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 struct BodyRecord {
   b2Body* body;
   GameObject* go;
-  Rigidbody2D* rb;  // null for a collider's own kinematic body
+  Rigidbody2D* rb;  // null for a collider's own static body
   Vector3 lastPos;
   float lastRot;
 };

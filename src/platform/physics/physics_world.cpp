@@ -90,7 +90,9 @@ void PhysicsWorld::FixedStep() {
   for (auto& r : m.bodies) {
     Vector3 p = r.go->transform().position();
     float rot = r.go->transform().rotationZ();
-    bool follow = r.body->GetType() != b2_dynamicBody || Moved(r, p, rot);
+    bool follow = true;  // a kinematic body may carry a velocity of its own: always
+    if (r.body->GetType() == b2_staticBody) follow = p.x != r.lastPos.x || p.y != r.lastPos.y || rot != r.lastRot;
+    else if (r.body->GetType() == b2_dynamicBody) follow = Moved(r, p, rot);
     if (follow) {
       r.body->SetTransform({p.x, p.y}, rot * Mathf::Deg2Rad);
       r.body->SetAwake(true);
@@ -98,6 +100,10 @@ void PhysicsWorld::FixedStep() {
       r.lastRot = rot;
     }
   }
+  // Layer and body type changes touch proxies without asking the world to look for new
+  // pairs before its step (a teleport asks); look now, so that a contact they allow
+  // begins in this step. Nothing to do when no proxy was touched.
+  const_cast<b2ContactManager&>(m.world.GetContactManager()).FindNewContacts();
   m.world.Step(float(kFixedStep), 8, 3);
   for (auto& r : m.bodies) {
     if (r.body->GetType() != b2_dynamicBody) continue;

@@ -2,11 +2,13 @@
 // The 2-D physics bridge over Box2D. One world per engine, stepped in fixed 1/60 s steps
 // from the frame's physics stage.
 //
-// Bodies follow their objects: before a step, kinematic bodies (and colliders without a
-// Rigidbody2D, which get a kinematic body of their own) take their object's world pose,
+// Bodies follow their objects: before a step, kinematic and static bodies (colliders
+// without a Rigidbody2D get a static body of their own) take their object's world pose,
 // as do dynamic bodies whose object was moved by code; after it, dynamic bodies write
-// back. Trigger enter and leave events gathered during a step are dispatched after it,
-// in order, to every enabled component of both objects, while both objects are alive
+// back. A static body is moved by teleport, which reports contacts in the step it
+// arrives, and costs Box2D nothing in the steps it stays put. Trigger enter and leave
+// events gathered during a step are dispatched after it, in order, to every enabled
+// component of both objects, while both objects are alive
 // (a collider disabled by an earlier callback of the same step is still reported).
 // Disabling or destroying a collider takes it out of the simulation without a leave event.
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 
 #include "audio/preferences.h"
@@ -22,6 +23,17 @@ namespace QV {
 
 using Services::Analytics::LogKeyFormatter;
 using Services::Ads::Triggers::InterstitialTriggerConfig;
+
+namespace {
+std::string UtcText(long long seconds) {
+  std::time_t t = std::time_t(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+}  // namespace
 
 // What the worker threads and the main thread share; kept alive by whoever still needs it.
 struct ProjectRequirementsInstaller::State {
@@ -161,21 +173,21 @@ void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
       s->logStartup = c.Get<LogStartupAnalyticsEvent>(Injection::Optional{});
       s->logFirstLaunch = c.Get<LogFirstLaunchAnalyticsEvent>(Injection::Optional{});
       remote.FetchAsync(std::chrono::seconds(kCacheExpirationSeconds),
-                        [self](const Sdk::FetchResult& r) { self->RemoteDataFetched(r.success); });
+                        [self](const Sdk::FetchResult& r) { self->RemoteDataFetched(r); });
     }
   };
   StartRoutine(Steps::Run(this));
 }
 
 // On the fetch's worker thread.
-void ProjectRequirementsInstaller::RemoteDataFetched(bool fetchSucceeded) {
+void ProjectRequirementsInstaller::RemoteDataFetched(const Sdk::FetchResult& fetched) {
   State& s = *state_;
   Sdk::RemoteConfig& remote = platform_->remoteConfig();
-  const bool activated = remote.Activate();
-  if (activated) Debug::Log("AppPlatform :: remote config :: fetched values activated");
+  if (!fetched.success) Debug::LogWarning("AppPlatform :: remote config :: fetch failed :: " + fetched.error);
+  if (remote.Activate()) Debug::Log(fetched.fromCache ? "AppPlatform :: remote config :: cached values activated"
+                                                      : "AppPlatform :: remote config :: fetched values activated");
   else if (remote.hasRemoteValues())
-    Debug::Log(Format("AppPlatform :: remote config :: {0} :: the values fetched at {1} (UTC seconds) stay active",
-                      fetchSucceeded ? "nothing new" : "fetch failed", remote.activeFetchTime()));
+    Debug::Log("AppPlatform :: remote config :: the values fetched at " + UtcText(remote.activeFetchTime()) + " stay active");
   else
     Debug::LogWarning("AppPlatform :: remote config :: nothing was ever fetched :: the in-app defaults are in use");
 

@@ -34,6 +34,7 @@ namespace QV {
 namespace Sdk {
 class AppPlatform;
 class App;
+struct FetchResult;
 }  // namespace Sdk
 
 class ProjectRequirementsInstaller : public Component, public Installer, public IDisposable {
@@ -73,7 +74,7 @@ class ProjectRequirementsInstaller : public Component, public Installer, public 
  private:
   struct State;
   void StartFetchWhenAppArrives();
-  void RemoteDataFetched(bool fetchSucceeded);
+  void RemoteDataFetched(const Sdk::FetchResult& fetched);
   const FeaturesConfiguration& SharedFeatures() const;
   std::string Text(std::string_view name) const;
   void Shutdown();

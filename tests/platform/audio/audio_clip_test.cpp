@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "audio_test_support.h"
@@ -35,6 +37,26 @@ TEST_F(AudioClipTest, WavDecodesWithoutADeviceToMono44k) {
   ASSERT_TRUE(stereo);
   EXPECT_NEAR(stereo->length, 0.25f, 0.002f);
   EXPECT_NEAR(double(stereo->samples.size()), 0.25 * 44100, 100);
+}
+
+// A loop stored at 22.05 kHz must still join without a step once resampled: its ends are
+// resampled as the loop continues, not against silence (which rings and drops the last
+// sample to half).
+TEST_F(AudioClipTest, ResampledLoopJoinsWithoutAStep) {
+  auto wave = [](double i, double rate) { return 30000 * std::cos(2 * M_PI * 441.0 * i / rate); };
+  std::vector<int16_t> loop(22050);  // one second, 441 whole periods, the seam at a crest
+  for (size_t i = 0; i < loop.size(); ++i) loop[i] = int16_t(std::lround(wave(double(i), 22050)));
+  Testing::WriteWav(root.File("loop22k.wav"), loop, 22050);
+  auto clip = AudioClip::Load("loop22k");
+  ASSERT_TRUE(clip);
+  ASSERT_EQ(clip->samples.size(), 44100u);
+  double worst = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < clip->samples.size(); ++i) {
+    double err = std::fabs(clip->samples[i] - wave(double(i), 44100));
+    if (err > worst) worst = err, at = i;
+  }
+  EXPECT_LT(worst, 300) << "at sample " << at;
 }
 
 TEST_F(AudioClipTest, OggGetsItsLengthWithoutADeviceAndSamplesWithOne) {

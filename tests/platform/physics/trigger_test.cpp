@@ -81,6 +81,29 @@ TEST_F(Physics, AreaOnTurningParentMovesWithIt) {
   EXPECT_EQ(g_events[0], "spot enter piece");
 }
 
+// A collider without a Rigidbody2D follows its object by teleport: moved onto a resting
+// piece it reports in the frame of the move, and a solid one moved into a piece's path
+// still stops it.
+TEST_F(Physics, CollidersWithoutBodyFollowTheirObjectExactly) {
+  GameObject* spot = Area("spot", {5, 0, 0}, {0.5f, 0.5f});
+  Piece("resting", {0, 0, 0}, {0, 0});
+  RunFrames(3);
+  EXPECT_TRUE(g_events.empty());
+  spot->transform().SetPosition({0, 0, 0});
+  RunFrames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"spot enter resting", "resting enter spot"}));
+
+  GameObject* wall = NewObject("wall");
+  wall->transform().SetPosition({20, 0, 0});
+  wall->AddComponent<BoxCollider2D>()->SetSize({4, 0.5f});
+  GameObject* flying = Piece("flying", {10, 0, 0}, {0, 6});
+  RunFrames(1);
+  wall->transform().SetPosition({10, 2, 0});
+  RunFrames(60);
+  EXPECT_LT(flying->transform().position().y, 2) << "stopped under the wall";
+  EXPECT_NEAR(flying->GetComponent<Rigidbody2D>()->velocity().y, 0, 0.5);
+}
+
 TEST_F(Physics, DisabledColliderLeavesSilentlyButSameStepEventsStillArrive) {
   // Two spots overlap the same point; the first to hear of the piece disables it.
   GameObject* a = Area("a", {0, 2, 0}, {1, 1});
@@ -112,6 +135,20 @@ TEST_F(Physics, LayerMatrixAndLayerChanges) {
   piece->SetLayer(0);
   RunFrames(1);
   EXPECT_FALSE(g_events.empty());
+}
+
+TEST_F(Physics, BodyTypeChangeReportsInTheFrameOfTheChange) {
+  Area("spot", {0, 0, 0}, {1, 1});
+  GameObject* piece = Piece("piece", {0, 0, 0}, {0, 0});
+  auto* rb = piece->GetComponent<Rigidbody2D>();
+  rb->SetBodyType(BodyType::Static);
+  RunFrames(1);
+  g_events.clear();
+  RunFrames(2);
+  EXPECT_TRUE(g_events.empty()) << "two static bodies do not meet";
+  rb->SetBodyType(BodyType::Dynamic);
+  RunFrames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"spot enter piece", "piece enter spot"}));
 }
 
 TEST_F(Physics, DestroyedObjectsLeaveNoDanglingEvents) {

@@ -350,7 +350,9 @@ TEST_F(AdsTest, InterstitialOnSaver_EveryThirdUseAsksForAnInterstitial) {
 
 TEST_F(AdsTest, TheAutoplayBotClosesAnAdAfterItsCountdownAsAPlayerWould) {
   Start(AdsRun{});
-  NewObject("bot")->AddComponent<App::AutoplayBot>(0.0, 1u, [](Vector2) {});
+  NewObject("bot")->AddComponent<App::AutoplayBot>(0.0, 1u, [](Vector2) {})->SetScreenTap([this](Vector2 screen) {
+    input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
+  });
   ASSERT_TRUE(RunUntil([&] { return log.Contains("AdService :: korvid :: Interstitial loaded"); }));
   Delegate<ShowInterstitialAdImmediate>()();
   const int64_t shown = engine->frameCount();

@@ -144,11 +144,12 @@ TEST_F(RequirementsTest, AFailedFetchStillGetsReadyWithTheCacheOrTheDefaults) {
     const char* what;
     std::string source;
     const char* content;  // nullptr: no file
+    const char* why;
   };
   const Case cases[] = {
-      {"missing file", dataDir.File("missing.json"), nullptr},
-      {"malformed document", dataDir.File("bad.json"), R"({"ads_params": {"active": tr)"},
-      {"unreachable URL", "http://127.0.0.1:1/remote.json", nullptr},
+      {"missing file", dataDir.File("missing.json"), nullptr, "cannot open the file"},
+      {"malformed document", dataDir.File("bad.json"), R"({"ads_params": {"active": tr)", "malformed document :: not JSON"},
+      {"unreachable URL", "http://127.0.0.1:1/remote.json", nullptr, "Failed to connect to 127.0.0.1 port 1"},
   };
   for (bool withCache : {false, true}) {
     for (const Case& c : cases) {
@@ -167,10 +168,11 @@ TEST_F(RequirementsTest, AFailedFetchStillGetsReadyWithTheCacheOrTheDefaults) {
       Start();
       ASSERT_TRUE(RunUntilReady());
       AdsConfig ads = *container->Resolve<AdsConfig>();
+      EXPECT_TRUE(LogHas("AppPlatform :: remote config :: fetch failed :: " + c.source + " :: " + c.why));
       if (withCache) {
         EXPECT_EQ(ads.Service, "cached");
         EXPECT_EQ(ads.RewardedAtEach, 7);
-        EXPECT_TRUE(LogHas("AppPlatform :: remote config :: fetch failed :: the values fetched at"));
+        EXPECT_TRUE(LogHas("AppPlatform :: remote config :: the values fetched at "));
       } else {
         EXPECT_EQ(ads.Service, "korvid") << "the in-app default";
         EXPECT_TRUE(LogHas("AppPlatform :: remote config :: nothing was ever fetched :: the in-app defaults are in use"));
