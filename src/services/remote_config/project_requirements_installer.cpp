@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/app_platform.h"
@@ -156,6 +157,9 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
     if (auto write = container_->Get<WriteAllDataFiles>(Injection::Optional{})) write();
   });
   Application::OnQuit().Subscribe(this, [this] { Shutdown(); });
+  // Without a quit (tests, a fatal error), the fetch's worker must still be gone before the
+  // objects it logs through are.
+  if (Engine* engine = Engine::Current()) engine->tearingDown().Subscribe(this, [this] { Shutdown(); });
   StartFetchWhenAppArrives();
 }
 
@@ -219,6 +223,7 @@ void ProjectRequirementsInstaller::Shutdown() {
   if (platform_) platform_->Shutdown();
   Application::OnPause().UnsubscribeAll(this);
   Application::OnQuit().UnsubscribeAll(this);
+  if (Engine* engine = Engine::Current()) engine->tearingDown().UnsubscribeAll(this);
 }
 
 void ProjectRequirementsInstaller::Dispose() { Shutdown(); }
