@@ -163,8 +163,8 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
   struct Steps {
     static Routine Run(ProjectRequirementsInstaller* self) {
-      // The routine ends with the installer, so a raw pointer is enough. (A shared_ptr
-      // captured in this co_await temporary was released twice under g++ 12.)
+      // The routine ends with the installer, so a raw pointer is enough. (g++ 12 destroys
+      // a lambda in a co_await temporary twice: captures must be trivial there.)
       co_await Until([self] { return self->hasApp(); });
       State* s = self->state_.get();
       Sdk::RemoteConfig& remote = self->platform_->remoteConfig();
