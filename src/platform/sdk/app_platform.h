@@ -35,10 +35,10 @@ struct PlatformSettings {
   // Folder of the cache of the last fetched values; empty: nothing is cached.
   std::string cacheDir;
   // How long the dependency check takes, and what it reports.
-  std::chrono::milliseconds dependencyCheckDelay{40};
+  std::chrono::milliseconds dependencyCheckDelay{25};
   DependencyStatus dependencyStatus = DependencyStatus::Available;
   // Added before a fetch reads its source, as a network round trip would.
-  std::chrono::milliseconds fetchDelay{20};
+  std::chrono::milliseconds fetchDelay{10};
   // A URL that has not answered in full by then fails the fetch.
   std::chrono::milliseconds fetchTimeout{3000};
 };
