@@ -96,7 +96,8 @@ std::optional<std::vector<std::string>> ProjectRequirementsInstaller::TestDevice
   return state_->testDevices;
 }
 
-bool ProjectRequirementsInstaller::hasApp() const { return state_->app.load() != nullptr; }
+bool ProjectRequirementsInstaller::hasApp() const { return app() != nullptr; }
+Sdk::App* ProjectRequirementsInstaller::app() const { return state_->app.load(); }
 bool ProjectRequirementsInstaller::isReady() const { return state_->isReady.load(); }
 
 // Parsed once, by whichever thread asks first: the fetch completion on its worker, or a
