@@ -8,6 +8,13 @@
 // the format the mixer opened). Each clip of AUDIO_DIR/*.wav is matched against it by
 // normalised cross-correlation; a match's gain is the least-squares fit of the clip to the
 // recording there, and its level is that of the fitted clip (peak and RMS, dBFS).
+//
+// The music's seam is checked three ways: in the file; in the music as the game converts it
+// to 44.1 kHz (SDL's converter, the clip wrapped round as the game's loader does, against a
+// conversion of two copies end to end, which has no seam); and in the recording, against
+// that converted music at the mixer's volume, sample for sample, across the loop point.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -15,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -94,6 +102,26 @@ std::vector<double> Resample(const std::vector<double>& x, int from, int to) {
   return y;
 }
 
+// Mono int16 from `rate` to 44.1 kHz through SDL, with `margin` frames of the clip's own end
+// before it and start after it (cut off again), as the game's loader does for a loop.
+std::vector<int16_t> To44k(const std::vector<int16_t>& x, int rate, size_t margin) {
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, rate, AUDIO_S16SYS, 1, 44100) <= 0) return x;
+  std::vector<int16_t> in;
+  in.insert(in.end(), x.end() - long(margin), x.end());
+  in.insert(in.end(), x.begin(), x.end());
+  in.insert(in.end(), x.begin(), x.begin() + long(margin));
+  std::vector<uint8_t> buf(in.size() * 2 * size_t(cvt.len_mult));
+  std::memcpy(buf.data(), in.data(), in.size() * 2);
+  cvt.buf = buf.data();
+  cvt.len = int(in.size() * 2);
+  SDL_ConvertAudio(&cvt);
+  const auto* p = reinterpret_cast<const int16_t*>(buf.data());
+  const size_t outMargin = size_t(std::llround(double(margin) * 44100 / rate));
+  const size_t keep = size_t(std::llround(double(x.size()) * 44100 / rate));
+  return std::vector<int16_t>(p + outMargin, p + std::min(size_t(cvt.len_cvt) / 2, outMargin + keep));
+}
+
 double Db(double v) { return 20 * std::log10(std::max(v, 1e-9)); }
 
 // The step across a loop's seam, and where it ranks among the steps inside the loop.
@@ -124,6 +152,7 @@ int main(int argc, char** argv) {
   std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t frames = raw.size() / (2 * size_t(channels));
   std::vector<double> rec(frames), recPeak(frames);
+  std::vector<int16_t> recFirst(frames);  // the first channel as written
   for (size_t f = 0; f < frames; ++f) {
     double s = 0, p = 0;
     for (int c = 0; c < channels; ++c) {
@@ -133,6 +162,7 @@ int main(int argc, char** argv) {
       p = std::max(p, std::fabs(double(v)));
     }
     rec[f] = s / channels / 32768.0;
+    std::memcpy(&recFirst[f], &raw[f * size_t(channels) * 2], 2);
     recPeak[f] = p / 32768.0;
   }
   std::printf("recording: %.2f s at %d Hz, %d channels; peak %.1f dBFS\n", double(frames) / rate, rate, channels,
@@ -222,9 +252,7 @@ int main(int argc, char** argv) {
     std::printf("| %.3f | %s | %.2f | %.2f | %.1f | %.1f | %.1f |\n", h.t, h.clip.c_str(), h.ncc, h.gain, Db(h.peak), Db(h.rms),
                 Db(h.mixPeak));
 
-  // The music's seams in the recording. A match of the music is a loop round when the
-  // recording before it is the music's end; else it is a start, and the seams follow it a
-  // whole loop apart.
+  // A match of the music is a loop round when the recording before it is the music's end.
   Wav bg;
   if (ReadWav(std::filesystem::path(argv[2]) / "background.wav", bg) && !bg.mono.empty()) {
     const std::vector<double> m = Resample(bg.mono, bg.rate, rate);
@@ -239,31 +267,79 @@ int main(int argc, char** argv) {
       }
       return er > 0 && em > 0 ? dot / std::sqrt(er * em) : 0.0;
     };
-    std::vector<double> d2(frames, 0.0);  // |second difference|: a click stands out here
-    for (size_t i = 1; i + 1 < frames; ++i) d2[i] = std::fabs(rec[i + 1] - 2 * rec[i] + rec[i - 1]);
-    std::vector<double> seams;
     for (const Hit& h : hits) {
       if (h.clip != "background") continue;
       const double tail = tailMatch(h.t);
-      std::printf("\nmusic matched at %.3f s: %s (the 3 s before it match the music's end at %.2f)\n", h.t,
+      std::printf("\nmusic matched at %.3f s: %s (the 3 s before it match the music's end at %.2f)", h.t,
                   tail > 0.3 ? "a loop round" : "a start", tail);
-      if (tail > 0.3) {
-        seams.push_back(h.t);
-        if (h.t - loop > -0.05) std::printf("  so the music started at %.3f s\n", std::max(0.0, h.t - loop));
-      }
-      for (double seam = h.t + loop; seam * rate + 1 < double(frames); seam += loop) seams.push_back(seam);
+      if (tail > 0.3 && h.t - loop > -0.05) std::printf(", so it started at %.3f s", std::max(0.0, h.t - loop));
+      std::printf("\n");
     }
-    for (double seam : seams) {
-      const size_t at = size_t(seam * rate), w = size_t(0.002 * rate), ctx = size_t(0.5 * rate);
-      double near = 0;
-      for (size_t i = at > w ? at - w : 0; i < std::min(frames, at + w); ++i) near = std::max(near, d2[i]);
-      std::vector<double> around;
-      for (size_t i = at > ctx ? at - ctx : 0; i < std::min(frames, at + ctx); ++i) around.push_back(d2[i]);
-      std::sort(around.begin(), around.end());
-      std::printf("recording: the music loops round at %.3f s: largest |second difference| within 2 ms of it %.0f LSB; "
-                  "in the second around it: median %.0f, 99%% %.0f, max %.0f\n",
-                  seam, near * 32768, around[around.size() / 2] * 32768, around[size_t(0.99 * double(around.size() - 1))] * 32768,
-                  around.back() * 32768);
+  }
+
+  // The music as the game converts it, and its seam against a seamless conversion.
+  Wav music;
+  if (ReadWav(std::filesystem::path(argv[2]) / "background.wav", music) && music.rate != 44100) {
+    std::vector<int16_t> x(music.mono.size());
+    for (size_t i = 0; i < x.size(); ++i) x[i] = int16_t(std::lround(music.mono[i] * 32768.0));
+    const size_t stepIn = size_t(music.rate / std::gcd(music.rate, 44100));
+    const size_t margin = stepIn * ((64 + stepIn - 1) / stepIn);
+    const std::vector<int16_t> wrapped = To44k(x, music.rate, margin), plain = To44k(x, music.rate, 0);
+    std::vector<int16_t> twice(x);
+    twice.insert(twice.end(), x.begin(), x.end());
+    const std::vector<int16_t> ideal = To44k(twice, music.rate, margin);  // its middle has no seam
+    const size_t n44 = wrapped.size();
+    auto seamError = [&](const std::vector<int16_t>& m) {  // worst difference within 5 ms of the seam
+      int worst = 0;
+      for (size_t i = 0; i < 220 && i < m.size(); ++i) {
+        worst = std::max(worst, std::abs(m[i] - ideal[n44 + i]));
+        worst = std::max(worst, std::abs(m[m.size() - 1 - i] - ideal[n44 - 1 - i]));
+      }
+      return worst;
+    };
+    std::printf("\nmusic converted to 44.1 kHz as the game loads it: within 5 ms of the seam it differs from a seamless "
+                "conversion by at most %d LSB (SDL's converter alone, padding with silence: %d LSB); seam step %d LSB\n",
+                seamError(wrapped), seamError(plain), std::abs(wrapped.front() - wrapped.back()));
+
+    // The recording against that music at the mixer's volume, wherever it loops round.
+    std::vector<long> seams;
+    for (const Hit& h : hits) {
+      if (h.clip != "background") continue;
+      const long guess = std::lround(h.t * rate);
+      long bestStart = guess;
+      int bestVol = 38;
+      size_t bestExact = 0;
+      const long from = std::min(guess + long(rate / 2), long(frames) - long(rate));  // one second of music
+      for (long st = guess - 64; st <= guess + 64; ++st)
+        for (int vol = 34; vol <= 42; ++vol) {
+          size_t exact = 0;
+          for (long f = std::max(0L, from); f < from + long(rate) && f < long(frames); f += 7) {
+            const long idx = ((f - st) % long(n44) + long(n44)) % long(n44);
+            if (recFirst[size_t(f)] == int16_t(wrapped[size_t(idx)] * vol / 128)) ++exact;
+          }
+          if (exact > bestExact) bestExact = exact, bestStart = st, bestVol = vol;
+        }
+      const long half = long(0.25 * rate), w = long(0.005 * rate);
+      for (long seam = bestStart - 2 * long(n44); seam < long(frames); seam += long(n44)) {
+        if (seam - half < 0 || seam + half > long(frames)) continue;
+        if (std::find_if(seams.begin(), seams.end(), [&](long o) { return std::labs(o - seam) < long(rate); }) != seams.end())
+          continue;
+        size_t before = 0, after = 0;
+        int worst = 0;
+        for (long f = seam - half; f < seam + half; ++f) {
+          const long idx = ((f - bestStart) % long(n44) + long(n44)) % long(n44);
+          const int d = recFirst[size_t(f)] - int16_t(wrapped[size_t(idx)] * bestVol / 128);
+          if (d == 0) ++(f < seam ? before : after);
+          if (f >= seam - w && f < seam + w) worst = std::max(worst, std::abs(d));
+        }
+        if (before < size_t(half) / 100) continue;  // the music was not playing before it
+        seams.push_back(seam);
+        std::printf("recording: the music (mixer volume %d/128) loops round at %.4f s: within 5 ms of it the recording "
+                    "differs from the converted music by at most %d LSB; exactly the music in %.1f%% of the quarter second "
+                    "before and %.1f%% of the quarter second after (the rest is effects over it)\n",
+                    bestVol, double(seam) / rate, worst, 100.0 * double(before) / double(half),
+                    100.0 * double(after) / double(half));
+      }
     }
   }
   return 0;

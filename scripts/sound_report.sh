@@ -10,7 +10,7 @@ frames=${1:-1800}
 out=${SOUND_REPORT_DIR:-/tmp/pizzasling-sound}
 mkdir -p "$out"
 rm -rf "$out/data" "$out/run.raw"
-g++ -std=c++20 -O2 -o "$out/sound_report" "$root/scripts/sound_report.cpp"
+g++ -std=c++20 -O2 -o "$out/sound_report" "$root/scripts/sound_report.cpp" $(pkg-config --cflags --libs sdl2)
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/run.raw" \
   xvfb-run -a -s "-screen 0 1080x1920x24" "$root/build/release/pizzasling" --autoplay --frames "$frames" \
   --data-dir "$out/data" --log "$out/run.log" --summary "$@" > "$out/stdout.txt" 2>&1

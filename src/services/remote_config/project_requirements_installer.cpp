@@ -97,7 +97,8 @@ std::optional<std::vector<std::string>> ProjectRequirementsInstaller::TestDevice
   return state_->testDevices;
 }
 
-bool ProjectRequirementsInstaller::hasApp() const { return state_->app.load() != nullptr; }
+bool ProjectRequirementsInstaller::hasApp() const { return app() != nullptr; }
+Sdk::App* ProjectRequirementsInstaller::app() const { return state_->app.load(); }
 bool ProjectRequirementsInstaller::isReady() const { return state_->isReady.load(); }
 
 // Parsed once, by whichever thread asks first: the fetch completion on its worker, or a
@@ -166,8 +167,8 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
   struct Steps {
     static Routine Run(ProjectRequirementsInstaller* self) {
-      // The routine ends with the installer, so a raw pointer is enough. (A shared_ptr
-      // captured in this co_await temporary was released twice under g++ 12.)
+      // The routine ends with the installer, so a raw pointer is enough. (g++ 12 destroys
+      // a lambda in a co_await temporary twice: captures must be trivial there.)
       co_await Until([self] { return self->hasApp(); });
       State* s = self->state_.get();
       Sdk::RemoteConfig& remote = self->platform_->remoteConfig();
