@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
+#include "platform/sdk/ads_overlay.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
 #include "platform/ui/button.h"
@@ -30,6 +31,8 @@ constexpr int kHorizon = 150;
 constexpr int kSearchGap = 30;
 // A human needs a moment between presses.
 constexpr int kPressGap = 6;
+// A player takes about half a second to find an ad's close button once it appears.
+constexpr int kCloseDelay = 30;
 // A player looks at the menu for a moment before pressing play, and presses again when a
 // press went nowhere.
 constexpr int kMenuGlance = 3;
@@ -191,7 +194,23 @@ AutoplayBot::Hit AutoplayBot::FirstHit(Vector2 from, float topY) {
   return first;
 }
 
+bool AutoplayBot::HandleAd() {
+  const Sdk::AdOverlay* overlay = Sdk::AdOverlay::Find();
+  if (!overlay || !overlay->showing()) {
+    closeSeenFrame_ = -1;
+    return false;
+  }
+  if (!overlay->closeOffered() || !tapScreen_) return true;
+  const int64_t now = Time::frameCount();
+  if (closeSeenFrame_ < 0) closeSeenFrame_ = now;
+  if (now - closeSeenFrame_ < kCloseDelay) return true;
+  tapScreen_(overlay->closeScreenPoint());
+  closeSeenFrame_ = now + kMenuRetry;  // the tap takes a frame; try again later if it missed
+  return true;
+}
+
 void AutoplayBot::Update() {
+  if (HandleAd()) return;
   if (InMenu()) return;
   menuPressFrame_ = -100;
   if (!FindScene()) return;

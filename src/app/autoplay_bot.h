@@ -3,6 +3,8 @@
 // the loaded sort will cross the throw line as the piece arrives, and waits otherwise;
 // with a miss rate it fires at a wrong moment on that share of its throws.
 //
+// A full-screen ad stops the play: the bot waits for the ad's close button, as a player
+// would once its countdown has run, and taps it a moment later (with the screen tap).
 // In the menu it presses play through the real button, as a player would, once the
 // button takes presses.
 //
@@ -72,6 +74,8 @@ class AutoplayBot : public Component {
     bool sure = false;                  // it meets the spot near its centre
   };
 
+  // True while a full-screen ad is up (the bot closes it when it can).
+  bool HandleAd();
   // Presses the menu's play button once it takes presses; true while in the menu.
   bool InMenu();
   bool FindScene();
@@ -96,6 +100,7 @@ class AutoplayBot : public Component {
   std::map<int, int64_t> reserved_;  // spot id -> frame its piece arrives
   int64_t lastThrowFrame_ = -100;
   int throws_ = 0;
+  int64_t closeSeenFrame_ = -1;  // the frame the ad's close button was first seen; -1: none
   float pieceSpeed_ = 0, pieceInner_ = 0, pieceOuter_ = 0;
   bool pieceLearnt_ = false;
   float designedMass_ = 1;  // the table settings' piece, for the first throw of a scene

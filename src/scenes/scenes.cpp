@@ -13,6 +13,7 @@
 #include "scenes/loading_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/table_scene.h"
+#include "services/ads/ads_services_installer.h"
 #include "services/analytics/analytics_data_installer.h"
 #include "services/remote_config/project_requirements_installer.h"
 
@@ -25,6 +26,7 @@ void BuildAppWide() {
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
+    project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
   });
 }
 
