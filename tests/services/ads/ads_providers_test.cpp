@@ -305,8 +305,9 @@ TEST_F(AdsTest, UnitId_TheBannerShowsItselfAndComesBackAfterTheyCloseIt) {
   ASSERT_TRUE(RunUntil([&] { return Overlay() && Overlay()->bannerShown(); }));
   EXPECT_TRUE(RunUntil([&] { return log.Contains("AdService :: korvid :: Banner loaded"); }));
   Sdk::AdOverlay* overlay = Overlay();
-  // The banner's close button sits at the right end of the strip along the top.
-  input->PressScreen({1080 - 120, Sdk::AdOverlay::kBannerHeight / 2});
+  // The banner's close button sits at the right end of the strip at the top.
+  input->PressScreen({540 + Sdk::AdOverlay::kBannerWidth / 2 - 90,
+                      Sdk::AdOverlay::kBannerMargin + Sdk::AdOverlay::kBannerHeight / 2});
   RunFrames(1);
   input->Release();
   RunFrames(1);
