@@ -120,6 +120,8 @@ void AdOverlay::Build() {
                                Color::white(), true));
   bannerText_->alignment = TextAnchor::MiddleLeft;
   Button* bannerClose = CloseButton(*strip, "Close", {1, 0.5f}, {-90, 0}, {150, 76}, 26);
+  bannerClose->onClick().Subscribe(this, [this] { CloseBanner(); });
+  bannerClose_ = HandleOf(bannerClose->gameObject());
   banner_ = HandleOf(banner);
   banner->SetActive(false);
 }
@@ -144,12 +146,18 @@ bool AdOverlay::Show(FullScreenAd ad, std::function<void(AdEnd)> closed) {
 
 bool AdOverlay::closeOffered() const { return showing_ && close_ && close_->activeSelf(); }
 
-Vector2 AdOverlay::closeScreenPoint() const {
-  if (!close_) return {};
+namespace {
+Vector2 MiddleOnScreen(GameObject* go) {
+  if (!go) return {};
   Vector2 corners[4];
-  RectTransform::Of(*close_.get()).GetCanvasCorners(corners);
+  RectTransform::Of(*go).GetCanvasCorners(corners);
   return Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f);
 }
+}  // namespace
+
+Vector2 AdOverlay::closeScreenPoint() const { return MiddleOnScreen(close_.get()); }
+
+Vector2 AdOverlay::bannerCloseScreenPoint() const { return MiddleOnScreen(bannerClose_.get()); }
 
 void AdOverlay::Update() {
   if (!showing_) return;

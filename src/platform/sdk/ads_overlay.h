@@ -56,6 +56,8 @@ class AdOverlay : public Component {
   void ShowBanner(std::string text, std::function<void()> closed);
   void HideBanner();
   bool bannerShown() const;
+  // The banner's close button's middle as a screen point.
+  Vector2 bannerCloseScreenPoint() const;
   // The banner's size in canvas units, centred at the top of the screen, kBannerMargin below its edge.
   static constexpr float kBannerWidth = 720, kBannerHeight = 120, kBannerMargin = 6;
 
@@ -68,7 +70,7 @@ class AdOverlay : public Component {
   void Close();
   void CloseBanner();
 
-  Handle<GameObject> full_, banner_, close_;
+  Handle<GameObject> full_, banner_, close_, bannerClose_;
   Handle<Image> screen_, clip_, progress_;
   Handle<Text> header_, countdown_, title_, bannerText_;
   FullScreenAd ad_;
