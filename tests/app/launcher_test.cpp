@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/launcher.h"
 #include "app/options.h"
@@ -16,6 +17,7 @@
 #include "platform/di/di_container.h"
 #include "platform/di/injectable.h"
 #include "platform/di/injection_error.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
@@ -198,6 +200,32 @@ TEST(Launcher, AReadOnlyDataDirectoryKeepsItsProgress) {
   EXPECT_EQ(run.err.rfind("pizzasling: warning: progress cannot be saved (", 0), 0u) << run.err;
   EXPECT_EQ(Slurp(data.File(KeyValueStore::kFileName)), before) << "nothing stored is damaged";
   EXPECT_EQ(Stored(data.path(), "sause"), 4);
+}
+
+}  // namespace
+}  // namespace QV::App
+
+namespace QV::App {
+namespace {
+
+// Notes each frame's step and asks for 30 frames a second at frame 5.
+class FrameRateProbe : public Component {
+ public:
+  std::vector<float>* steps = nullptr;
+  void Update() override {
+    steps->push_back(Engine::Current()->deltaTime());
+    if (Engine::Current()->frameCount() == 5) Application::SetTargetFrameRate(30);
+  }
+};
+
+TEST(Launcher, TheHeadlessStepFollowsTheTargetFrameRate) {
+  Testing::TempDir data;
+  std::vector<float> steps;
+  RunResult run = RunWith(data.path(), [&steps](Scene& s) { s.CreateObject("probe")->AddComponent<FrameRateProbe>()->steps = &steps; }, 8);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(steps.size(), 8u);
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_FLOAT_EQ(steps[i], i < 5 ? 1.0f / 60 : 1.0f / 30) << "frame " << i + 1;
+  Application::SetTargetFrameRate(60);
 }
 
 }  // namespace

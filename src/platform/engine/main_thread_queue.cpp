@@ -1,5 +1,6 @@
 #include "platform/engine/main_thread_queue.h"
 
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -78,8 +79,17 @@ void MainThreadQueue::DrainForEngine() {
     if (s->waiting.empty()) return;
     batch.swap(s->waiting);
   }
-  // Outside the lock: an action may enqueue more (for the next frame).
-  for (auto& action : batch) action();
+  // Outside the lock: an action may enqueue more (for the next frame). An action that
+  // throws leaves the ones after it waiting, ahead of anything newer, for the next drain.
+  size_t next = 0;
+  try {
+    while (next < batch.size()) batch[next++]();
+  } catch (...) {
+    std::lock_guard lock(s->mutex);
+    if (s->open) s->waiting.insert(s->waiting.begin(), std::make_move_iterator(batch.begin() + long(next)),
+                                   std::make_move_iterator(batch.end()));
+    throw;
+  }
 }
 
 }  // namespace QV

@@ -47,6 +47,7 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

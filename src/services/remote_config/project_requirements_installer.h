@@ -64,6 +64,8 @@ class ProjectRequirementsInstaller : public Component, public Installer, public 
   // values are active and the start-up events sent.
   bool hasApp() const;
   bool isReady() const;
+  // Any thread. The platform's default app; nullptr until the dependency check passed.
+  Sdk::App* app() const;
 
   // The platform (for tests and the services that share it); valid after InstallBindings.
   Sdk::AppPlatform& platform() { return *platform_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,18 @@ TEST_F(MainThreadQueueTest, ManyThreadsEnqueueEveryActionRunsOnce) {
   EXPECT_EQ(runs, 1000);
   RunFrames(1);
   EXPECT_EQ(runs, 1000);
+}
+
+TEST_F(MainThreadQueueTest, AnActionThatThrowsLeavesTheRestForTheNextFrame) {
+  std::vector<int> ran;
+  MainThreadQueue queue = MainThreadQueue::Current();
+  queue.Enqueue([&] { ran.push_back(1); });
+  queue.Enqueue([] { throw std::runtime_error("fault"); });
+  queue.Enqueue([&] { ran.push_back(3); });
+  EXPECT_THROW(RunFrames(1), std::runtime_error);
+  queue.Enqueue([&] { ran.push_back(4); });
+  RunFrames(1);
+  EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
 TEST_F(MainThreadQueueTest, AfterTheEngineIsGoneEnqueueDoesNothing) {

@@ -72,6 +72,7 @@ class Completion {
 
 struct AppPlatformTest : ::testing::Test {
   AppPlatformTest() {
+    Debug::SetEchoToStderr(false);
     settings.remoteConfigSource = source;
     settings.cacheDir = dir.path();
     settings.dependencyCheckDelay = 5ms;
