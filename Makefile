@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench clean
+.PHONY: play test deps build asan tsan bench perf clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -33,6 +33,10 @@ tsan: deps
 
 bench: build
 	@for b in build/release/bench/bench_*; do $$b --benchmark_min_time=0.2; done
+
+# The performance table of README.md, measured afresh (a few minutes; not part of test).
+perf: build
+	@./scripts/perf $(PERF_ARGS)
 
 clean:
 	rm -rf build

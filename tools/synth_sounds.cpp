@@ -295,7 +295,9 @@ Buffer Match() {
   Mix(b, Bell(MidiHz(91), 0.45), 0.02, 1.0f);   // G6
   Mix(b, Bell(MidiHz(98), 0.35), 0.045, 0.5f);  // D7
   FadeEdges(b);
-  Normalize(b, kEffectPeak / 5);  // played at gain 5
+  // Played at gain 5, and the commonest sound: 3 dB under the other effects, so two caught
+  // in the same frame still stay clear of clipping over the music.
+  Normalize(b, kEffectPeak / 5 * 0.7f);
   return b;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <condition_variable>
@@ -217,6 +218,8 @@ struct RenderSystem::Caches {
   explicit Caches(std::string fontDir);
   ~Caches();
   void Clear() {
+    for (auto& [k, surf] : rasterised) SDL_FreeSurface(surf);
+    rasterised.clear();
     for (auto* m : {&sprites, &texts})
       for (auto& [k, t] : *m)
         if (t.tex) SDL_DestroyTexture(t.tex);
@@ -257,6 +260,14 @@ struct RenderSystem::Caches {
   std::vector<Item> items;
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
+  // SVG rasterisations asked for by a collecting pass, and their results for the drawing one.
+  struct RasterJob {
+    std::string key, file;
+    int w, h;
+    SDL_Surface* surface;
+  };
+  std::vector<RasterJob>* collect = nullptr;  // set: misses are noted here, not rasterised
+  std::unordered_map<std::string, SDL_Surface*> rasterised;
   uint64_t nextTexId = 1;
 
   // ---- The still part of the world, composed once (see DrawWorld). ----
@@ -302,7 +313,7 @@ struct RenderSystem::Caches {
 // World units to output pixels through the main camera.
 struct RenderSystem::WorldView {
   Vector2 center;
-  float ppw;  // output pixels per world unit
+  float ppw = 1;  // output pixels per world unit
   Viewport v;
   Vector2 ToPx(Vector3 p) const {
     return {float(v.x) + float(v.w) * 0.5f + (p.x - center.x) * ppw, float(v.y) + float(v.h) * 0.5f - (p.y - center.y) * ppw};
@@ -483,7 +494,11 @@ void RenderSystem::Render() {
 void RenderSystem::DrawFrame() {
   if (!ok()) return;
   ++stats_.framesDrawn;
-  stats_.sprites = stats_.texts = stats_.lines = stats_.layers = 0;
+  stats_.sprites = stats_.texts = stats_.lines = stats_.layers = stats_.stillSprites = 0;
+  // A frame that may find many sprites unmade (the first, or a headless screenshot)
+  // rasterises them side by side first.
+  if (stats_.framesDrawn == 1 || !settings_.drawEveryFrame) RasteriseAhead();
+  stats_.sprites = 0;
   DrawWorld();
   DrawScreenLayers();
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -575,7 +590,7 @@ constexpr int64_t kRecomposeGap = 8;
 
 }  // namespace
 
-void RenderSystem::DrawWorld() {
+bool RenderSystem::ResolveWorld(WorldView& view) {
   auto& items = caches_->items;
   items.clear();
   int seq = 0;
@@ -591,13 +606,9 @@ void RenderSystem::DrawWorld() {
   Camera* cam = Camera::main();
   Vector2 center = cam ? cam->transform().position().xy() + cam->shakeOffset() : Vector2{};
   float size = cam ? cam->orthographicSize : 5.0f;
+  if (size <= 0) return false;
   Viewport v = viewport();
-  SDL_Rect clip{v.x, v.y, v.w, v.h};
-  if (size <= 0) {
-    DrawBackdrop();
-    return;
-  }
-  WorldView view{center, float(v.h) / (2 * size), v};
+  view = {center, float(v.h) / (2 * size), v};
   float ppw = view.ppw;
 
   // Sprites are resolved to draws first, so that the still ones can be told apart.
@@ -619,6 +630,19 @@ void RenderSystem::DrawWorld() {
       d.t = nullptr;
     ++stats_.sprites;
   }
+  return true;
+}
+
+void RenderSystem::DrawWorld() {
+  WorldView view;
+  if (!ResolveWorld(view)) {
+    DrawBackdrop();
+    return;
+  }
+  auto& items = caches_->items;
+  auto& draws = caches_->draws;
+  Camera* cam = Camera::main();
+  SDL_Rect clip{view.v.x, view.v.y, view.v.w, view.v.h};
 
   // The still part of the world: sprites whose look has held for a while. They are drawn
   // once into a backdrop texture, and each frame copies that instead of drawing them. A
@@ -700,6 +724,7 @@ void RenderSystem::DrawWorld() {
 
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, still.base, nullptr, nullptr);
+  stats_.stillSprites = int(still.key.size());
   if (!Empty(redraw)) {
     SDL_RenderSetClipRect(renderer_, &redraw);
     SDL_RenderCopy(renderer_, still.under, nullptr, nullptr);
@@ -947,17 +972,36 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
 
 }  // namespace
 
-// The texture for drawing a sprite whose whole image is fullW x fullH pixels.
+SDL_Surface* RasteriseSvg(const std::string& file, int w, int h) {
+  SDL_Surface* surf = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+    surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  }
+  return surf;
+}
+
+// The texture for drawing a sprite whose whole image is fullW x fullH pixels. While the
+// caches collect, a texture still to be made is noted and null returned.
 static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
                                                 const Sprite& s, float fullW, float fullH) {
   auto make = [&](const std::string& key, int w, int h, bool exact) -> RenderSystem::Caches::Tex* {
     SDL_Surface* surf = nullptr;
+    if (s.vector && c.collect) {
+      bool asked = std::any_of(c.collect->begin(), c.collect->end(), [&](auto& j) { return j.key == key; });
+      if (!asked) c.collect->push_back({key, s.file, w, h, nullptr});
+      return nullptr;
+    }
     if (s.vector) {
-      if (SDL_RWops* rw = SDL_RWFromFile(s.file.c_str(), "rb")) {
-        surf = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+      if (auto it = c.rasterised.find(key); it != c.rasterised.end()) {
+        surf = it->second;
+        c.rasterised.erase(it);
+      } else {
+        surf = RasteriseSvg(s.file, w, h);
       }
       ++stats.svgRasterised;
+    } else if (c.collect) {
+      return nullptr;
     } else {
       surf = IMG_Load(s.file.c_str());
     }
@@ -1140,11 +1184,36 @@ void RenderSystem::IssueSprite(const SpriteDraw& d) {
 void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
                               bool flipX, bool flipY) {
   SpriteDraw d;
-  if (ResolveSprite(sprite, center, size, angleDeg, color, uv, flipX, flipY, d)) IssueSprite(d);
+  if (ResolveSprite(sprite, center, size, angleDeg, color, uv, flipX, flipY, d) && !caches_->collect) IssueSprite(d);
+}
+
+void RenderSystem::RasteriseAhead() {
+  std::vector<Caches::RasterJob> jobs;
+  caches_->collect = &jobs;
+  // The same passes as the frame's, with every draw left out.
+  WorldView view;
+  ResolveWorld(view);
+  for (ScreenLayer* layer : ScreenLayer::Ordered())
+    if (layer->isActiveAndEnabled()) layer->DrawScreen(*this);
+  caches_->collect = nullptr;
+  if (jobs.empty()) return;
+  // Largest first, so that the longest rasterisation does not start last.
+  std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = RasteriseSvg(jobs[i].file, jobs[i].w, jobs[i].h);
+  };
+  size_t n = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> pool;
+  for (size_t i = 1; i < n; ++i) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (auto& j : jobs)
+    if (j.surface) caches_->rasterised[j.key] = j.surface;
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {
-  if (!ok() || color.a <= 0.002f || size.x <= 0 || size.y <= 0) return;
+  if (!ok() || caches_->collect || color.a <= 0.002f || size.x <= 0 || size.y <= 0) return;
   if (std::fabs(angleDeg) < 1e-3f) {
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -1159,13 +1228,13 @@ void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color 
 }
 
 void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const std::vector<RenderVertex>& vertices) {
-  if (!ok() || vertices.size() < 3) return;
+  if (!ok() || vertices.size() < 3 || (caches_->collect && !sprite)) return;
   SDL_Texture* tex = nullptr;
   const SDL_Rect* part = nullptr;
   int imageW = 1, imageH = 1;
   if (sprite) {
     auto* t = SpriteTexture(*caches_, renderer_, stats_, *sprite, spriteSize.x, spriteSize.y);
-    if (!t || !t->tex) return;
+    if (!t || !t->tex || caches_->collect) return;
     tex = t->tex;
     if (t->part.w != t->w || t->part.h != t->h) part = &t->part;
     imageW = std::max(1, t->w);
@@ -1216,7 +1285,7 @@ Vector2 RenderSystem::MeasureText(std::string_view text, const TextStyle& style,
 
 void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float pxPerUnit, Vector2 boxCenter,
                             Vector2 boxSize, Vector2 anchor, float angleDeg, float alpha) {
-  if (!ok() || text.empty() || style.size <= 0 || alpha <= 0.002f) return;
+  if (!ok() || caches_->collect || text.empty() || style.size <= 0 || alpha <= 0.002f) return;
   float basePx = style.size * pxPerUnit;
   if (basePx < 1) return;
   // The exact size once it has held for a few frames (or the text is new), else a step.

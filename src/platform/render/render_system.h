@@ -78,6 +78,7 @@ struct RenderStats {
   int64_t textRendered = 0;   // text blocks rendered so far
   // Of the last drawn frame:
   int sprites = 0, texts = 0, lines = 0, layers = 0;
+  int stillSprites = 0;  // sprites that came from the still backdrop
 };
 
 class RenderSystem {
@@ -95,6 +96,7 @@ class RenderSystem {
   const std::string& error() const { return error_; }
   const RenderSettings& settings() const { return settings_; }
   void SetDrawEveryFrame(bool on) { settings_.drawEveryFrame = on; }
+  void SetComposeStill(bool on) { settings_.composeStill = on; }
 
   // Draws, writes pending screenshots, presents. The render stage calls it.
   void Render();
@@ -158,7 +160,12 @@ class RenderSystem {
   struct SpriteDraw;
   struct WorldView;
   void DrawBackdrop();
+  // Gathers the world's drawables in draw order and resolves their sprites; false when
+  // the camera shows nothing.
+  bool ResolveWorld(WorldView& view);
   void DrawWorld();
+  // Rasterises this frame's missing SVG sprites on worker threads, before it draws.
+  void RasteriseAhead();
   void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);
   // Draws the backdrop and the first `count` still sprites of this frame into `target`
   // (made or remade at w x h); false when the renderer has no render targets.

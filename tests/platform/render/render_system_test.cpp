@@ -143,6 +143,24 @@ TEST_F(RenderSystemTest, ScreenshotsQueuedForTheWriterAreWholeOnceTheRendererClo
   }
 }
 
+TEST_F(RenderSystemTest, TheStillBackdropLooksLikeDrawingEverySprite) {
+  BuildVisualScene(scene());
+  // The square turns under the still circle, so the circle is drawn again where they meet.
+  Transform& square = scene().Find("square")->transform();
+  auto frame = [&](int i) {
+    square.SetLocalRotationZ(7.0f * float(i));
+    return Draw();
+  };
+  PixelImage composed;
+  for (int i = 0; i < 12; ++i) composed = frame(i);
+  EXPECT_EQ(renderer->stats().stillSprites, 2) << "the circle and the star come from the backdrop";
+  renderer->SetComposeStill(false);
+  PixelImage direct = frame(11);
+  EXPECT_EQ(renderer->stats().stillSprites, 0);
+  ASSERT_EQ(composed.rgba.size(), direct.rgba.size());
+  EXPECT_TRUE(composed.rgba == direct.rgba) << "the same pixels with the backdrop and without";
+}
+
 TEST_F(RenderSystemTest, AWindowResizedToAnotherShapeIsLetterboxed) {
   SDL_SetWindowSize(renderer->sdlWindow(), 1000, 1000);
   SDL_Event ev;

@@ -39,6 +39,22 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
     RunFrames(2);
     window.RequestScreenshot("visual_scene_window.png");
     RunFrames(1);
+    // Through the GL renderer too: the still backdrop, and turned sprites drawn as their
+    // hulls, give what plain drawing gives. The square turns under the still circle.
+    Transform& square = scene().Find("square")->transform();
+    auto frame = [&](int i) {
+      square.SetLocalRotationZ(7.0f * float(i));
+      window.DrawFrame();
+      auto img = window.ReadPixels();
+      window.Present();
+      return img ? *img : PixelImage{};
+    };
+    PixelImage composed;
+    for (int i = 0; i < 12; ++i) composed = frame(i);
+    EXPECT_EQ(window.stats().stillSprites, 2);
+    window.SetComposeStill(false);
+    PixelImage direct = frame(11);
+    EXPECT_TRUE(composed.rgba == direct.rgba) << "the backdrop changed the picture";
     return;
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
