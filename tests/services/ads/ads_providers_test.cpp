@@ -305,8 +305,9 @@ TEST_F(AdsTest, UnitId_TheBannerShowsItselfAndComesBackAfterTheyCloseIt) {
   ASSERT_TRUE(RunUntil([&] { return Overlay() && Overlay()->bannerShown(); }));
   EXPECT_TRUE(RunUntil([&] { return log.Contains("AdService :: korvid :: Banner loaded"); }));
   Sdk::AdOverlay* overlay = Overlay();
-  // The banner's close button sits at the right end of the strip along the top.
-  input->PressScreen({1080 - 120, Sdk::AdOverlay::kBannerHeight / 2});
+  const Vector2 close = overlay->bannerCloseScreenPoint();
+  EXPECT_LT(close.y, Sdk::AdOverlay::kBannerMargin + Sdk::AdOverlay::kBannerHeight) << "at the top of the screen";
+  input->PressScreen(close);
   RunFrames(1);
   input->Release();
   RunFrames(1);
