@@ -674,12 +674,12 @@ struct Clip {
   const char* name;
   Buffer (*make)();
   const char* what;
-  int rate = kRate;   // written at this rate; 22050 halves a long clip's size
+  int rate = kRate;   // written at this rate; 22050 halves a long clip's size (and doubles what loading it costs)
   bool loop = false;  // its end runs into its start
 };
 
 const Clip kClips[] = {
-    {"background", Background, "music loop", kRate / 2, true},
+    {"background", Background, "music loop", kRate, true},
     {"match", Match, "caught piece (played at gain 5)"},
     {"throw", Throw, "slingshot throw"},
     {"miss", Miss, "table failed"},
