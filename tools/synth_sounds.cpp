@@ -295,7 +295,9 @@ Buffer Match() {
   Mix(b, Bell(MidiHz(91), 0.45), 0.02, 1.0f);   // G6
   Mix(b, Bell(MidiHz(98), 0.35), 0.045, 0.5f);  // D7
   FadeEdges(b);
-  Normalize(b, kEffectPeak / 5);  // played at gain 5
+  // Played at gain 5, and the commonest sound: 3 dB under the other effects, so two caught
+  // in the same frame still stay clear of clipping over the music.
+  Normalize(b, kEffectPeak / 5 * 0.7f);
   return b;
 }
 
@@ -672,12 +674,12 @@ struct Clip {
   const char* name;
   Buffer (*make)();
   const char* what;
-  int rate = kRate;   // written at this rate; 22050 halves a long clip's size
+  int rate = kRate;   // written at this rate; 22050 halves a long clip's size (and doubles what loading it costs)
   bool loop = false;  // its end runs into its start
 };
 
 const Clip kClips[] = {
-    {"background", Background, "music loop", kRate / 2, true},
+    {"background", Background, "music loop", kRate, true},
     {"match", Match, "caught piece (played at gain 5)"},
     {"throw", Throw, "slingshot throw"},
     {"miss", Miss, "table failed"},

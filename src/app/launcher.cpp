@@ -118,7 +118,8 @@ bool RequirementsReady() {
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
          std::optional<InputScript>& script) {
-  AudioSystem audio(AudioSystem::Options{.dummyDriver = opt.headless});
+  // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
+  AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");

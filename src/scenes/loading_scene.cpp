@@ -1,5 +1,7 @@
 #include "scenes/loading_scene.h"
 
+#include <vector>
+
 #include "level_design/ingredient_resource_installer.h"
 #include "level_design/level_check.h"
 #include "navigation/loading_installer.h"
@@ -26,6 +28,27 @@ namespace QV::Scenes {
 namespace {
 // Behind everything of the table scenes' look: the wall, then the cloth, then the counter.
 constexpr int kWallOrder = -100, kClothOrder = -90, kCounterOrder = -40;
+
+// Shows its objects one a frame, from the second frame on. A picture is rasterised when it
+// is first drawn; the start-up's first frame already loads the music, so the large
+// pictures come after it, one a frame.
+class RevealOneAFrame : public Component {
+ public:
+  std::vector<Handle<GameObject>> objects;  // inactive until their frame
+  void Update() override {
+    if (!started_) {
+      started_ = true;
+      return;
+    }
+    while (next_ < objects.size())
+      if (GameObject* go = objects[next_++].get()) return go->SetActive(true);
+    SetEnabled(false);
+  }
+
+ private:
+  bool started_ = false;
+  size_t next_ = 0;
+};
 
 void WorldSprite(Scene& s, const char* name, const std::string& sprite, Vector3 position, int order) {
   GameObject* go = s.CreateObject(name);
@@ -112,6 +135,14 @@ void BuildLoadingScene(Scene& s) {
   slider->SetFillRect(&RectTransform::Of(*fill));
   slider->SetValueWithoutNotify(0);
   UiLabel(*canvas, "Caption", "Heating the oven...", {0, -610}, {760, 80}, 46, kCreamColor)->bold = true;
+
+  // The largest pictures first; each shows a frame after the one before.
+  auto* reveal = s.CreateObject("[Reveal]")->AddComponent<RevealOneAFrame>();
+  for (const char* name : {"Background", "Tablecloth", "Counter", "Sign"}) {
+    GameObject* go = s.Find(name);
+    go->SetActive(false);
+    reveal->objects.push_back(HandleOf(go));
+  }
 
   auto* installer = s.CreateObject("[Loading]")->AddComponent<LoadingInstaller>();
   installer->slider = HandleOf(slider);

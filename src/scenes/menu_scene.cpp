@@ -38,7 +38,7 @@ constexpr const char* kShowcaseSkin = "sprites/skins/CHEESE/slice_";
 void AddShowcase(Scene& s) {
   const TableSettings& cfg = TableSettings::Load();
   GameObject* table = s.CreateObject("Turntable");
-  table->transform().SetPosition({0, 0, 0});
+  table->transform().SetPosition({0, -0.15f, 0});
   table->transform().SetLocalScale({kTableScale, kTableScale, 1});
   auto* r = table->AddComponent<SpriteRenderer>();
   r->SetSprite(Sprites::Load(cfg.turntable.sprite));
@@ -71,8 +71,9 @@ void BuildMenuScene(Scene& s) {
   GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
 
-  // Top: sauces beside the shop button, the rank badge beside the settings button.
-  GameObject* sauces = Pill(*canvas, "Sauces", {-245, -95}, {200, 96});
+  // Top, under the ads' banner strip: sauces on the shop's side, the rank badge on the
+  // settings' side.
+  GameObject* sauces = Pill(*canvas, "Sauces", {-250, -205}, {200, 96});
   UiImage(UiElement(*sauces, "Icon", {0.5f, 0.5f}, {-52, 4}, {60, 80}), "sprites/ui/sauce")->raycastTarget = false;
   auto* count = UiElement(*sauces, "Count", {0.5f, 0.5f}, {30, 4}, {110, 80})->AddComponent<SauceCountLabel>();
   count->fontSize = 52;
@@ -80,7 +81,7 @@ void BuildMenuScene(Scene& s) {
   count->SetColor(kCreamColor);
   count->raycastTarget = false;
 
-  GameObject* badgeObject = Pill(*canvas, "PlayerBadge", {135, -95}, {440, 110});
+  GameObject* badgeObject = Pill(*canvas, "PlayerBadge", {135, -205}, {440, 110});
   UiImage(UiElement(*badgeObject, "Medal", {0.5f, 0.5f}, {-170, 4}, {104, 104}), "sprites/menu/medal")->raycastTarget = false;
   auto* badge = badgeObject->AddComponent<UI::PlayerBadge>();
   Text* level = UiLabel(*badgeObject, "RankLevel", "1", {-170, 8}, {90, 70}, 46, kInkColor);
@@ -93,7 +94,7 @@ void BuildMenuScene(Scene& s) {
   badge->Level = HandleOf(level);
   badge->Score = HandleOf(score);
 
-  GameObject* sign = UiElement(*canvas, "Sign", {0.5f, 0.5f}, {0, 560}, {760, 355});
+  GameObject* sign = UiElement(*canvas, "Sign", {0.5f, 0.5f}, {0, 515}, {760, 355});
   UiImage(sign, "sprites/menu/sign")->raycastTarget = false;
   Text* title = UiLabel(*sign, "Title", "PIZZA\nSLING", {0, -8}, {640, 220}, 100, kTomatoColor);
   title->bold = true;

@@ -164,17 +164,17 @@ void AddGameHud(Scene& s, SceneContext& context) {
   GameObject* hud = s.CreateObject("GameHUD");
   hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
 
-  GameObject* title = Element(*hud, "LevelLabel", {0.5f, 1}, {0, -52}, {520, 80});
+  GameObject* title = Element(*hud, "LevelLabel", {0.5f, 1}, {-150, -152}, {330, 60});
   auto* level = title->AddComponent<LevelLabel>();
-  level->fontSize = 58;
+  level->fontSize = 48;
   level->bold = true;
   level->SetColor(kInk);
   level->raycastTarget = false;
 
-  GameObject* dotsRow = Element(*hud, "StageDots", {0.5f, 1}, {0, -106}, {kStageDots * 56.0f, 48});
+  GameObject* dotsRow = Element(*hud, "StageDots", {0.5f, 1}, {150, -152}, {kStageDots * 50.0f, 44});
   auto* stages = dotsRow->AddComponent<UIPackStageController>();
   for (int i = 0; i < kStageDots; ++i) {
-    GameObject* dot = Element(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 56, 0}, {44, 44});
+    GameObject* dot = Element(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 50, 0}, {40, 40});
     Image* face = AddImage(dot, "sprites/ui/dot_off");
     face->raycastTarget = false;
     auto* swap = dot->AddComponent<SpriteSwap>();
@@ -189,7 +189,7 @@ void AddGameHud(Scene& s, SceneContext& context) {
   }
 
   // The experience bar: the rank's number in a star on its left, the rank's title above.
-  GameObject* barObject = Element(*hud, "ExperienceBar", {0.5f, 1}, {30, -196}, {520, 44});
+  GameObject* barObject = Element(*hud, "ExperienceBar", {0.5f, 1}, {-100, -216}, {520, 44});
   AddImage(Element(*barObject, "Back", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_back")->raycastTarget = false;
   GameObject* fill = barObject->scene()->CreateObject("Fill", &barObject->transform());
   RectTransform::Of(*fill).Set({0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-14, -16});
@@ -200,11 +200,11 @@ void AddGameHud(Scene& s, SceneContext& context) {
   slider->SetInteractable(false);
   slider->SetRange(0, 1);
   slider->SetValueWithoutNotify(0);
-  GameObject* star = Element(*barObject, "RankStar", {0, 0.5f}, {-30, 0}, {96, 96});
+  GameObject* star = Element(*barObject, "RankStar", {0, 0.5f}, {-36, 0}, {84, 84});
   AddImage(star, "sprites/ui/rank_circle")->raycastTarget = false;
   Text* rankLevel = AddLabel(*star, "RankLevel", "1", {0, -2}, {70, 60}, 40, Color::white());
   rankLevel->bold = true;
-  Text* rankTitle = AddLabel(*barObject, "RankTitle", "", {20, 46}, {480, 36}, 30, kInk);
+  Text* rankTitle = AddLabel(*barObject, "RankTitle", "", {420, 0}, {300, 44}, 32, kInk, TextAnchor::MiddleLeft);
   auto* bar = barObject->AddComponent<PlayerProgressBar>();
   bar->progressBar = HandleOf(slider);
   bar->currentLevelLabel = HandleOf(rankLevel);

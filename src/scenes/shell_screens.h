@@ -12,7 +12,8 @@ namespace QV::Scenes {
 // context, and a HUD canvas with the two opening buttons in the top corners.
 void AddShellScreens(Scene& s, SceneContext& context);
 
-// The pack game's HUD along the top wall, between the corner buttons: the level label,
+// The pack game's HUD along the top wall, between the corner buttons and below the ad
+// banner's strip: the level label,
 // the pack's stage dots and the experience bar with the rank. The widgets are bound by
 // type so the table's transition injects them again; the bar is also a player observer,
 // refreshed after each gain.

@@ -114,6 +114,8 @@ int AudioSystem::FactorSteps(float factor) {
 }
 
 const std::vector<int16_t>* AudioSystem::BaseSamples(const AudioClipRef& clip) {
+  // A mono device plays the clip's own samples; the chunk keeps the clip alive.
+  if (outputChannels_ == 1 && !clip->samples.empty()) return &clip->samples;
   if (auto it = base_.find(clip.get()); it != base_.end()) return &it->second.second;
   std::vector<int16_t> out;
   if (!clip->samples.empty()) {

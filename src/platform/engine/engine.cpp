@@ -22,6 +22,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  tearingDown_.Raise();
+  tearingDown_.Clear();
   MainThreadQueue::CloseForEngine();
   if (active_) active_->DestroyAllImmediate();
   if (persistent_) persistent_->DestroyAllImmediate();

@@ -42,6 +42,9 @@ class Engine {
   Event<Scene&>& sceneLoaded() { return sceneLoaded_; }
   // Raised with the number of the scene about to load, before the active one goes.
   Event<int>& sceneLoading() { return sceneLoading_; }
+  // Raised once when the engine begins to go, before any scene object is destroyed: the
+  // place to stop threads that still reach scene or app-wide objects.
+  Event<>& tearingDown() { return tearingDown_; }
   bool inFrame() const { return inFrame_; }
 
   // Defers Awake and OnEnable of newly made objects until the outermost scope ends.
@@ -87,6 +90,7 @@ class Engine {
   int pendingLoad_ = -1;
   Event<Scene&> sceneLoaded_;
   Event<int> sceneLoading_;
+  Event<> tearingDown_;
 
   std::function<void(double)> stages_[3];
   double time_ = 0;

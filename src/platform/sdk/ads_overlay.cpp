@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -22,6 +23,9 @@ constexpr const char* kObjectName = "[Ads overlay]";
 constexpr int kBannerOrder = 900, kFullScreenOrder = 1000;  // above every game canvas
 const Color kBackdrop{0.04f, 0.04f, 0.07f, 1};
 const Color kAccent{1.0f, 0.78f, 0.2f, 1};
+// What the "video" shows, a second each; a plain swatch where a picture is missing.
+const char* const kClipFrames[] = {"sprites/ingredients/pepper", "sprites/ingredients/mushroom",
+                                   "sprites/ingredients/olive", "sprites/ingredients/ham"};
 
 GameObject* Element(GameObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                     Vector2 position, Vector2 size) {
@@ -86,8 +90,9 @@ void AdOverlay::Build() {
   header_->alignment = TextAnchor::MiddleLeft;
   GameObject* screen = Element(*full, "Video", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {960, 1240});
   screen_ = HandleOf(Fill(screen, {0.85f, 0.3f, 0.2f, 1}, false));
-  clip_ = HandleOf(Fill(Element(*screen, "Clip", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {260, 260}),
+  clip_ = HandleOf(Fill(Element(*screen, "Clip", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {300, 300}),
                         kAccent, false));
+  clip_->preserveAspect = true;
   title_ = HandleOf(Label(Element(*screen, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-80, 360}), "", 76,
                           Color::white(), true));
   GameObject* bar = Element(*full, "Progress", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -580}, {960, 24});
@@ -104,16 +109,19 @@ void AdOverlay::Build() {
   full_ = HandleOf(full);
   full->SetActive(false);
 
-  // The banner: a strip along the top edge, clear of the slingshot at the bottom.
+  // The banner: a strip at the top edge, clear of the slingshot, and narrower than the
+  // screen so the corner buttons of a scene's top bar stay in sight.
   GameObject* banner = Element(root, "Banner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   banner->AddComponent<Canvas>()->sortingOrder = kBannerOrder;
-  GameObject* strip = Element(*banner, "Strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBannerHeight});
+  GameObject* strip =
+      Element(*banner, "Strip", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kBannerMargin}, {kBannerWidth, kBannerHeight});
   Fill(strip, {0.13f, 0.36f, 0.62f, 1}, true);
-  bannerText_ = HandleOf(Label(Element(*strip, "Text", {0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-300, 0}), "", 40,
+  bannerText_ = HandleOf(Label(Element(*strip, "Text", {0, 0}, {1, 1}, {0, 0.5f}, {28, 0}, {-210, 0}), "", 36,
                                Color::white(), true));
   bannerText_->alignment = TextAnchor::MiddleLeft;
-  Button* bannerClose = CloseButton(*strip, "Close", {1, 0.5f}, {-120, 0}, {190, 90}, 32);
+  Button* bannerClose = CloseButton(*strip, "Close", {1, 0.5f}, {-90, 0}, {150, 76}, 26);
   bannerClose->onClick().Subscribe(this, [this] { CloseBanner(); });
+  bannerClose_ = HandleOf(bannerClose->gameObject());
   banner_ = HandleOf(banner);
   banner->SetActive(false);
 }
@@ -123,6 +131,7 @@ bool AdOverlay::Show(FullScreenAd ad, std::function<void(AdEnd)> closed) {
   ad_ = std::move(ad);
   closed_ = std::move(closed);
   elapsed_ = 0;
+  clipFrame_ = size_t(-1);
   showing_ = true;
   header_->SetText(Format("{0} test ad  ·  {1}", ad_.network, ad_.rewarded ? "rewarded video" : "interstitial"));
   title_->SetText(ad_.unavailable ? "This video could not be played" : "HOT OVEN DEALS\n<size=48>Every pizza, every night</size>");
@@ -137,12 +146,18 @@ bool AdOverlay::Show(FullScreenAd ad, std::function<void(AdEnd)> closed) {
 
 bool AdOverlay::closeOffered() const { return showing_ && close_ && close_->activeSelf(); }
 
-Vector2 AdOverlay::closeScreenPoint() const {
-  if (!close_) return {};
+namespace {
+Vector2 MiddleOnScreen(GameObject* go) {
+  if (!go) return {};
   Vector2 corners[4];
-  RectTransform::Of(*close_.get()).GetCanvasCorners(corners);
+  RectTransform::Of(*go).GetCanvasCorners(corners);
   return Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f);
 }
+}  // namespace
+
+Vector2 AdOverlay::closeScreenPoint() const { return MiddleOnScreen(close_.get()); }
+
+Vector2 AdOverlay::bannerCloseScreenPoint() const { return MiddleOnScreen(bannerClose_.get()); }
 
 void AdOverlay::Update() {
   if (!showing_) return;
@@ -160,6 +175,12 @@ void AdOverlay::Refresh() {
   // The "video": the clip swings across the screen while the colours drift.
   const float phase = float(std::fmod(elapsed_, 2.0f)) / 2.0f;
   RectTransform::Of(*clip_->gameObject()).SetAnchoredPosition({300 * std::sin(phase * 6.2832f), -160});
+  const size_t frame = size_t(elapsed_) % std::size(kClipFrames);
+  if (frame != clipFrame_ && (clipFrame_ = frame, true))
+    if (SpriteRef picture = Sprites::Load(kClipFrames[frame])) {
+      clip_->SetSprite(picture);
+      clip_->SetColor(Color::white());
+    }
   screen_->SetColor(Color::Lerp({0.85f, 0.3f, 0.2f, 1}, {0.62f, 0.18f, 0.42f, 1}, 0.5f + 0.5f * std::sin(elapsed_)));
   const int left = int(std::ceil(ad_.seconds - played));
   if (ad_.rewarded) countdown_->SetText(left > 0 ? Format("Reward in {0}", left) : "Reward earned");

@@ -51,13 +51,15 @@ class AdOverlay : public Component {
   // Seconds the current ad has played.
   float elapsed() const { return elapsed_; }
 
-  // A banner with `text`; `closed` runs on the main thread when the player closes it.
+  // A banner with `text` (rich text, two short lines fit); `closed` runs on the main thread when the player closes it.
   // Replaces the banner shown before (whose `closed` is then not called).
   void ShowBanner(std::string text, std::function<void()> closed);
   void HideBanner();
   bool bannerShown() const;
-  // The banner's height in canvas units, from the top of the screen.
-  static constexpr float kBannerHeight = 160;
+  // The banner's close button's middle as a screen point.
+  Vector2 bannerCloseScreenPoint() const;
+  // The banner's size in canvas units, centred at the top of the screen, kBannerMargin below its edge.
+  static constexpr float kBannerWidth = 720, kBannerHeight = 120, kBannerMargin = 6;
 
   void Awake() override;
   void Update() override;
@@ -68,13 +70,14 @@ class AdOverlay : public Component {
   void Close();
   void CloseBanner();
 
-  Handle<GameObject> full_, banner_, close_;
+  Handle<GameObject> full_, banner_, close_, bannerClose_;
   Handle<Image> screen_, clip_, progress_;
   Handle<Text> header_, countdown_, title_, bannerText_;
   FullScreenAd ad_;
   std::function<void(AdEnd)> closed_;
   std::function<void()> bannerClosed_;
   float elapsed_ = 0;
+  size_t clipFrame_ = size_t(-1);  // the picture shown now
   bool showing_ = false;
 };
 

@@ -138,7 +138,7 @@ void ShowBanner(const std::string& placementId) {
     auto it = S().placements.find(placementId);
     if (it == S().placements.end() || !it->second.ready || !it->second.filled) return;  // nothing to show
   }
-  if (AdOverlay* overlay = AdOverlay::Get()) overlay->ShowBanner(Format("selvan test banner  ·  {0}", placementId), {});
+  if (AdOverlay* overlay = AdOverlay::Get()) overlay->ShowBanner("<size=24>selvan test banner</size>\nHot oven deals", {});
 }
 
 void HideBanner() {

@@ -65,7 +65,7 @@ void BannerView::LoadAd(const AdRequest&) {
       AdOverlay* overlay = AdOverlay::Get();
       if (core->destroyed || !overlay) return;
       g_bannerOnScreen = core.get();
-      overlay->ShowBanner(Format("korvid test banner  ·  {0}", core->adUnitId), [core] {
+      overlay->ShowBanner("<size=24>korvid test banner</size>\nHot oven deals", [core] {
         if (g_bannerOnScreen == core.get()) g_bannerOnScreen = nullptr;
         Runtime().Post(std::chrono::milliseconds(0), [core] {
           if (!core->destroyed) core->closed.Raise();

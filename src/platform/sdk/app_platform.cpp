@@ -29,6 +29,9 @@ PlatformSettings& Settings() {
 }
 
 void InitNetwork() {
+  // Only a URL needs the HTTP client; its TLS set-up alone costs megabytes of memory.
+  const std::string& source = Settings().remoteConfigSource;
+  if (source.rfind("http://", 0) != 0 && source.rfind("https://", 0) != 0) return;
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }

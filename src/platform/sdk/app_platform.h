@@ -46,7 +46,8 @@ struct PlatformSettings {
 // The process-wide settings new platforms start from. Main thread, before the game starts
 // (the launcher turns its options into them; tests set them).
 PlatformSettings& Settings();
-// Once per process, on the main thread before any worker starts: the HTTP client's set-up.
+// On the main thread before any worker starts: the HTTP client's set-up, once, when the
+// remote source is a URL (set the source first).
 void InitNetwork();
 
 // The cache file's name in PlatformSettings::cacheDir.

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/app_platform.h"
@@ -157,14 +158,17 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
     if (auto write = container_->Get<WriteAllDataFiles>(Injection::Optional{})) write();
   });
   Application::OnQuit().Subscribe(this, [this] { Shutdown(); });
+  // Without a quit (tests, a fatal error), the fetch's worker must still be gone before the
+  // objects it logs through are.
+  if (Engine* engine = Engine::Current()) engine->tearingDown().Subscribe(this, [this] { Shutdown(); });
   StartFetchWhenAppArrives();
 }
 
 void ProjectRequirementsInstaller::StartFetchWhenAppArrives() {
   struct Steps {
     static Routine Run(ProjectRequirementsInstaller* self) {
-      // The routine ends with the installer, so a raw pointer is enough. (A shared_ptr
-      // captured in this co_await temporary was released twice under g++ 12.)
+      // The routine ends with the installer, so a raw pointer is enough. (g++ 12 destroys
+      // a lambda in a co_await temporary twice: captures must be trivial there.)
       co_await Until([self] { return self->hasApp(); });
       State* s = self->state_.get();
       Sdk::RemoteConfig& remote = self->platform_->remoteConfig();
@@ -220,6 +224,7 @@ void ProjectRequirementsInstaller::Shutdown() {
   if (platform_) platform_->Shutdown();
   Application::OnPause().UnsubscribeAll(this);
   Application::OnQuit().UnsubscribeAll(this);
+  if (Engine* engine = Engine::Current()) engine->tearingDown().UnsubscribeAll(this);
 }
 
 void ProjectRequirementsInstaller::Dispose() { Shutdown(); }

@@ -31,7 +31,7 @@ void Fade(Component* owner, Text* label, float to, float duration) {
 }  // namespace
 
 void PlayerProgressBar::Refresh(ExperiencingData _data, float _duration) {
-  if (Slider* bar = progressBar.get())
+  if (progressBar.get())
     CommonRoutineRunner::InterpolateValueForComponentUsingSelector<float, Handle<Slider>>(
         this, _data.Progess, progressBar, _duration, [](float t, float target, Handle<Slider> s) {
           Slider* slider = s.get();

@@ -12,9 +12,13 @@
 #include <thread>
 
 #include "app/autoplay_bot.h"
+#include "audio/audio_components_installer.h"
+#include "audio/audio_player.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
 #include "platform/input/input_system.h"
 #include "platform/sdk/ads_overlay.h"
 #include "platform/sdk/ads_standin_settings.h"
@@ -129,6 +133,7 @@ class AdsTest : public Testing::EngineTest {
     container->Install(*requirements);
     container->Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(&facade);
     container->Bind<Analytics::IEventLogger>().FromInstance(&logger);
+    container->Install(*NewObject("[Audio]")->AddComponent<Audio::AudioComponentsInstaller>());
     installer = NewObject("[Ads]")->AddComponent<AdsServicesInstaller>();
     container->Install(*installer);
     container->Start();
@@ -143,6 +148,13 @@ class AdsTest : public Testing::EngineTest {
     container.reset();
   }
 
+  // Ends a run so that the test can start another: the app-wide objects go.
+  void EndRun() {
+    Stop();
+    facade.heard.clear();
+    for (const char* name : {"korvid", "selvan", "[Project]", "[Ads]", "[Audio]"})
+      if (GameObject* go = scene().Find(name)) engine->DestroyNow(go);
+  }
   // Runs frames until cond holds; false after a few seconds of wall time.
   bool RunUntil(const std::function<bool()>& cond, double seconds = 5) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -163,6 +175,7 @@ class AdsTest : public Testing::EngineTest {
     return container->Get<D>();
   }
   Sdk::AdOverlay* Overlay() { return Sdk::AdOverlay::Find(); }
+  bool Muted() { return container->Resolve<AudioPlayer>()->backgroundLoopSource()->mute(); }
   bool Showing() { return Overlay() && Overlay()->showing(); }
   // As a player does: waits for the close button, then presses it.
   void PressClose() {
@@ -191,8 +204,10 @@ TEST_F(AdsTest, UnitId_AWatchedVideoPaysThenClosesAndTheNextOneIsLoaded) {
   Delegate<ShowRewardedVideo>()();
   ASSERT_TRUE(RunUntil([&] { return Showing(); }));
   EXPECT_FALSE(Overlay()->closeOffered()) << "a rewarded video cannot be closed before it has played";
+  EXPECT_TRUE(Muted());
   PressClose();
   ASSERT_TRUE(RunUntil([&] { return facade.heard == "success,cancel"; })) << facade.heard;
+  EXPECT_FALSE(Muted());
   EXPECT_FALSE(facade.offMainThread);
   const int done = log.Find("AdService :: korvid :: Rewarded done");
   ASSERT_GE(done, 0);
@@ -231,11 +246,7 @@ TEST_F(AdsTest, UnitId_ClosingEarlySkippingOrLeavingOnlyCancels) {
       EXPECT_GE(at, 0) << line;
     }
     EXPECT_FALSE(log.Contains("AdService :: korvid :: Rewarded done"));
-    Stop();
-    facade.heard.clear();
-    engine->DestroyNow(scene().Find("korvid"));
-    engine->DestroyNow(scene().Find("[Project]"));
-    engine->DestroyNow(scene().Find("[Ads]"));
+    EndRun();
   }
 }
 
@@ -272,9 +283,11 @@ TEST_F(AdsTest, UnitId_AnInterstitialIsVisibleUntilItsCloseIsHandledThenTheNextL
   Delegate<ShowInterstitialAdImmediate>()();
   EXPECT_TRUE(Delegate<IsInterstitialVisible>()());
   EXPECT_TRUE(Showing());
+  EXPECT_TRUE(Muted());
   PressClose();
   EXPECT_TRUE(Delegate<IsInterstitialVisible>()()) << "until the network's close has reached the main thread";
   ASSERT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
+  EXPECT_FALSE(Muted());
   EXPECT_TRUE(log.Contains("AdService :: korvid :: Interstitial closed"));
   EXPECT_EQ(logger.keys, std::vector<std::string>{"AD_INTERSTITIAL_VIEW"});
   EXPECT_TRUE(RunUntil([&] { return log.Count("AdService :: korvid :: Interstitial loaded") == 2; }));
@@ -305,8 +318,9 @@ TEST_F(AdsTest, UnitId_TheBannerShowsItselfAndComesBackAfterTheyCloseIt) {
   ASSERT_TRUE(RunUntil([&] { return Overlay() && Overlay()->bannerShown(); }));
   EXPECT_TRUE(RunUntil([&] { return log.Contains("AdService :: korvid :: Banner loaded"); }));
   Sdk::AdOverlay* overlay = Overlay();
-  // The banner's close button sits at the right end of the strip along the top.
-  input->PressScreen({1080 - 120, Sdk::AdOverlay::kBannerHeight / 2});
+  const Vector2 close = overlay->bannerCloseScreenPoint();
+  EXPECT_LT(close.y, Sdk::AdOverlay::kBannerMargin + Sdk::AdOverlay::kBannerHeight) << "at the top of the screen";
+  input->PressScreen(close);
   RunFrames(1);
   input->Release();
   RunFrames(1);
@@ -392,9 +406,7 @@ TEST_F(AdsTest, WithoutAProviderTheDelegatesAnswerFalseAndDoNothing) {
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
     // An unknown service is logged once for the keys and once for the provider.
     EXPECT_EQ(log.Count("AdService :: uknown ad service :: Korvid"), c.active ? 2 : 0);
-    Stop();
-    engine->DestroyNow(scene().Find("[Project]"));
-    engine->DestroyNow(scene().Find("[Ads]"));
+    EndRun();
   }
 }
 
@@ -443,6 +455,7 @@ TEST_F(AdsTest, Placement_EachResultReachesTheFacadeAndFailedCountsAsACancel) {
     ASSERT_TRUE(RunUntil([&] { return Delegate<IsRewardedLoaded>()(); }));
     Delegate<ShowRewardedVideo>()();
     ASSERT_TRUE(RunUntil([&] { return Showing(); }));
+    EXPECT_FALSE(Muted()) << "this network's videos play over the game's sound";
     PressClose();
     ASSERT_TRUE(RunUntil([&] { return !facade.heard.empty(); }));
     RunFrames(3);
@@ -450,11 +463,7 @@ TEST_F(AdsTest, Placement_EachResultReachesTheFacadeAndFailedCountsAsACancel) {
     EXPECT_FALSE(facade.offMainThread);
     EXPECT_TRUE(log.Contains("AdService :: selvan :: Rewarded finished :: " + c.result));
     EXPECT_EQ(log.Count("AdService :: selvan :: Rewarded Done") - doneBefore, c.result == "Finished" ? 1 : 0);
-    Stop();
-    facade.heard.clear();
-    engine->DestroyNow(scene().Find("selvan"));
-    engine->DestroyNow(scene().Find("[Project]"));
-    engine->DestroyNow(scene().Find("[Ads]"));
+    EndRun();
   }
 }
 
@@ -496,10 +505,7 @@ TEST_F(AdsTest, Placement_APlacementThatNeverGetsReadyOrHasNoFillShowsNothing) {
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
     // Without fill the placement is ready, its content is not showable.
     EXPECT_EQ(log.Count("AdService :: selvan :: Interstitial loaded") - loadedBefore, network.contains("fill_rate") ? 1 : 0);
-    Stop();
-    engine->DestroyNow(scene().Find("selvan"));
-    engine->DestroyNow(scene().Find("[Project]"));
-    engine->DestroyNow(scene().Find("[Ads]"));
+    EndRun();
   }
 }
 

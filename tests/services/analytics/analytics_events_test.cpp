@@ -29,10 +29,18 @@ namespace {
 using P = PLAYER_PROPERTIES;
 using D = DAILY_LEVEL_PROPERTIES;
 
-// A continue's payment channel, as the restoration offers name theirs.
-struct Facade {
+// A continue's payment channel; only its name matters here.
+struct Facade : IUsageFacade {
+  explicit Facade(std::string k) : key(std::move(k)) {}
+  const std::string& Key() const override { return key; }
+  Event<IUsageFacade*>& Success() override { return success; }
+  Event<>& Cancel() override { return cancel; }
+  void CallCancel() override {}
+  void CallSuccess() override {}
+  void Clear() override {}
   std::string key;
-  const std::string& Key() const { return key; }
+  Event<IUsageFacade*> success;
+  Event<> cancel;
 };
 
 // The analytics installer in an app-wide container whose player and daily values are
@@ -90,7 +98,7 @@ TEST_F(AnalyticsEventsTest, EachRecordSendsItsKeyAndValuesInOrder) {
     std::string event;
   };
   const LogKeyFormatter start("game", "level", "start");
-  const Facade rewarded{"rewarded"}, saver{"saver"};
+  const Facade rewarded("rewarded"), saver("saver");
   const std::vector<Case> cases = {
       {"start-up", [](DiContainer& c) { c.Get<StartupAnalyticsEvent>().Log(LogKeyFormatter("game", "ads")); },
        R"(GAME_ADS = {"type":"korvid"})"},

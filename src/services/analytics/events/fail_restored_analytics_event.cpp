@@ -2,10 +2,10 @@
 
 namespace QV::Services::Analytics::Events {
 
-void FailRestoredAnalyticsEvent::LogContinue(const LogKeyFormatter& _keyFormatter, std::string_view _continue) const {
+void FailRestoredAnalyticsEvent::Log(const LogKeyFormatter& _keyFormatter, const IUsageFacade* _restorationFacade) const {
   const LevelStateAnalyticsEvent& s = levelState;
   EventValues values{{"lvl", s.Pack}, {"xp_lvl", s.ExpierenceLevel}, {"score", s.Score}, {"saver", s.Sauses}};
-  values.emplace_back("continue", std::string(_continue));
+  values.emplace_back("continue", _restorationFacade ? _restorationFacade->Key() : std::string("none"));
   logger->Log(_keyFormatter, values);
 }
 
