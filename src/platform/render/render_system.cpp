@@ -732,7 +732,8 @@ void RenderSystem::DrawWorld() {
   SDL_RenderSetClipRect(renderer_, &clip);
   bool below = true;  // still and below the first moving draw: in `under` as well as `base`
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!stillMask[i]) below = false;
+    // As in the count of `under`: a sprite that draws nothing moves nothing.
+    if (!stillMask[i] && (items[i].kind != 0 || draws[i].t)) below = false;
     if (stillMask[i] && (below || Empty(redraw))) continue;
     DrawWorldItem(i, view, &redraw);
   }

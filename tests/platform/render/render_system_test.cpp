@@ -145,17 +145,31 @@ TEST_F(RenderSystemTest, ScreenshotsQueuedForTheWriterAreWholeOnceTheRendererClo
 
 TEST_F(RenderSystemTest, TheStillBackdropLooksLikeDrawingEverySprite) {
   BuildVisualScene(scene());
-  // The square turns under the still circle, so the circle is drawn again where they meet.
-  Transform& square = scene().Find("square")->transform();
+  // Below it all, a sprite that draws nothing and a still, half-clear one under the meeting.
+  auto below = [&](const char* name, const char* path, float alpha, int order) {
+    GameObject* go = NewObject(name);
+    go->transform().SetPosition({-1.25f, 2.0f, 0});
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprites::Load(path));
+    r->SetColor({1, 1, 1, alpha});
+    r->sortingOrder = order;
+  };
+  below("ghost", "sprites/square_red", 0, -3);
+  below("veil", "sprites/star", 0.5f, -2);
+  // The square turns under the still circle, so the circle is drawn again where they meet;
+  // half clear, it shows whether the veil below it is drawn once.
+  GameObject* squareObject = scene().Find("square");
+  squareObject->GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 0.5f});
+  Transform& square = squareObject->transform();
   auto frame = [&](int i) {
     square.SetLocalRotationZ(7.0f * float(i));
     return Draw();
   };
   PixelImage composed;
-  for (int i = 0; i < 12; ++i) composed = frame(i);
-  EXPECT_EQ(renderer->stats().stillSprites, 2) << "the circle and the star come from the backdrop";
+  for (int i = 0; i < 24; ++i) composed = frame(i);
+  EXPECT_EQ(renderer->stats().stillSprites, 3) << "the veil, the circle and the star come from the backdrop";
   renderer->SetComposeStill(false);
-  PixelImage direct = frame(11);
+  PixelImage direct = frame(23);
   EXPECT_EQ(renderer->stats().stillSprites, 0);
   ASSERT_EQ(composed.rgba.size(), direct.rgba.size());
   EXPECT_TRUE(composed.rgba == direct.rgba) << "the same pixels with the backdrop and without";
