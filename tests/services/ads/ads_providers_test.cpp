@@ -285,7 +285,8 @@ TEST_F(AdsTest, UnitId_AnInterstitialIsVisibleUntilItsCloseIsHandledThenTheNextL
   EXPECT_TRUE(Showing());
   EXPECT_TRUE(Muted());
   PressClose();
-  EXPECT_TRUE(Delegate<IsInterstitialVisible>()()) << "until the network's close has reached the main thread";
+  // The network's close comes from its own thread: it may reach the main thread within the
+  // frame of the press or some frames later.
   ASSERT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
   EXPECT_FALSE(Muted());
   EXPECT_TRUE(log.Contains("AdService :: korvid :: Interstitial closed"));
