@@ -1,5 +1,7 @@
 #include "scenes/shell_screens.h"
 
+#include "scenes/loading_scene.h"
+
 #include <string>
 
 #include "platform/di/scene_context.h"
@@ -43,56 +45,28 @@ using UI::Screens::StoreUIScreen;
 using UI::Screens::UIScreenBase;
 using UI::Screens::UIScreenInstaller;
 
-const Color kInk = {0.35f, 0.2f, 0.09f, 1};        // dark crust brown
-const Color kTitle = {0.72f, 0.18f, 0.13f, 1};     // tomato red
 constexpr int kHudOrder = 50, kScreenOrder = 100;  // canvases above the world, screens above the HUD
-
-GameObject* Element(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* go = parent.scene()->CreateObject(name, &parent.transform());
-  RectTransform::Of(*go).Set(anchor, anchor, {0.5f, 0.5f}, position, size);
-  return go;
-}
-
-Image* AddImage(GameObject* go, const char* sprite, Color color = Color::white()) {
-  auto* image = go->AddComponent<Image>();
-  if (sprite) image->SetSprite(Sprites::Load(sprite));
-  image->SetColor(color);
-  image->preserveAspect = true;
-  return image;
-}
-
-Text* AddLabel(GameObject& parent, const char* name, std::string text, Vector2 position, Vector2 size, float fontSize,
-               Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  GameObject* go = Element(parent, name, {0.5f, 0.5f}, position, size);
-  auto* label = go->AddComponent<Text>();
-  label->SetText(std::move(text));
-  label->fontSize = fontSize;
-  label->SetColor(color);
-  label->alignment = alignment;
-  label->raycastTarget = false;
-  return label;
-}
 
 // A full-screen canvas with a dimmed backdrop (it also keeps presses off the table) and
 // the wooden card in its middle; returns the card.
 GameObject& ScreenFrame(GameObject& root, UIScreenBase& screen, const char* title, float cardHeight) {
   root.AddComponent<Canvas>()->sortingOrder = kScreenOrder;
-  GameObject* dim = Element(root, "Backdrop", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight});
-  AddImage(dim, nullptr, {0.1f, 0.05f, 0.02f, 0.6f});
-  GameObject* card = Element(root, "Card", {0.5f, 0.5f}, {0, 40}, {900, cardHeight});
-  AddImage(card, "sprites/ui/panel")->preserveAspect = false;
-  AddLabel(*card, "Title", title, {0, cardHeight / 2 - 120}, {700, 100}, 64, kTitle)->bold = true;
-  GameObject* close = Element(*card, "Close", {0.5f, 0.5f}, {400, cardHeight / 2 - 30}, {120, 120});
-  AddImage(close, "sprites/ui/close");
+  GameObject* dim = UiElement(root, "Backdrop", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight});
+  UiImage(dim, nullptr, {0.1f, 0.05f, 0.02f, 0.6f});
+  GameObject* card = UiElement(root, "Card", {0.5f, 0.5f}, {0, 40}, {900, cardHeight});
+  UiImage(card, "sprites/ui/panel")->preserveAspect = false;
+  UiLabel(*card, "Title", title, {0, cardHeight / 2 - 120}, {700, 100}, 64, kTomatoColor)->bold = true;
+  GameObject* close = UiElement(*card, "Close", {0.5f, 0.5f}, {400, cardHeight / 2 - 30}, {120, 120});
+  UiImage(close, "sprites/ui/close");
   close->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
   return *card;
 }
 
 // A switch row: label on the left, the switch's two faces on the right.
 NoisyToggle* SwitchRow(GameObject& card, const char* name, const char* label, float y) {
-  AddLabel(card, name, label, {-150, y}, {420, 110}, 54, kInk, TextAnchor::MiddleLeft);
-  GameObject* go = Element(card, "Switch", {0.5f, 0.5f}, {230, y}, {220, 110});
-  Image* face = AddImage(go, "sprites/ui/switch_on");
+  UiLabel(card, name, label, {-150, y}, {420, 110}, 54, kInkColor, TextAnchor::MiddleLeft);
+  GameObject* go = UiElement(card, "Switch", {0.5f, 0.5f}, {230, y}, {220, 110});
+  Image* face = UiImage(go, "sprites/ui/switch_on");
   auto* swap = go->AddComponent<SpriteSwap>();
   swap->on = Sprites::Load("sprites/ui/switch_on");
   swap->off = Sprites::Load("sprites/ui/switch_off");
@@ -107,41 +81,41 @@ ScreenTemplate SettingsTemplate() {
     GameObject& card = ScreenFrame(root, screen, "SETTINGS", 760);
     screen.audioSwitch = HandleOf<Toggle>(SwitchRow(card, "SoundLabel", "Sound", 90));
     screen.vibrationSwitch = HandleOf<Toggle>(SwitchRow(card, "VibrationLabel", "Vibration", -70));
-    GameObject* ok = Element(card, "Done", {0.5f, 0.5f}, {0, -250}, {400, 140});
-    AddImage(ok, "sprites/ui/button");
+    GameObject* ok = UiElement(card, "Done", {0.5f, 0.5f}, {0, -250}, {400, 140});
+    UiImage(ok, "sprites/ui/button");
     ok->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
-    AddLabel(*ok, "Label", "DONE", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
+    UiLabel(*ok, "Label", "DONE", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
   });
 }
 
 ScreenTemplate ShopTemplate() {
   return ScreenTemplate::Of<StoreUIScreen>([](GameObject& root, StoreUIScreen& screen) {
     GameObject& card = ScreenFrame(root, screen, "SAUCE SHOP", 1180);
-    AddImage(Element(card, "Sauce", {0.5f, 0.5f}, {0, 300}, {150, 200}), "sprites/ui/sauce");
-    AddLabel(card, "About",
+    UiImage(UiElement(card, "Sauce", {0.5f, 0.5f}, {0, 300}, {150, 200}), "sprites/ui/sauce");
+    UiLabel(card, "About",
              "A sauce is a second chance. When a piece misses, spend one sauce to keep the table "
              "and throw again instead of starting over.",
-             {0, 80}, {760, 240}, 40, kInk);
-    AddLabel(card, "How",
+             {0, 80}, {760, 240}, 40, kInkColor);
+    UiLabel(card, "How",
              "<b>How to get sauces</b>\n"
              "Climb the ranks: every promotion pays sauces.\n"
              "No sauce left? Watch a short video to continue.",
-             {0, -170}, {760, 240}, 38, kInk);
-    GameObject* ok = Element(card, "Done", {0.5f, 0.5f}, {0, -430}, {400, 140});
-    AddImage(ok, "sprites/ui/button");
+             {0, -170}, {760, 240}, 38, kInkColor);
+    GameObject* ok = UiElement(card, "Done", {0.5f, 0.5f}, {0, -430}, {400, 140});
+    UiImage(ok, "sprites/ui/button");
     ok->AddComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
-    AddLabel(*ok, "Label", "GOT IT", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
+    UiLabel(*ok, "Label", "GOT IT", {0, 6}, {380, 120}, 56, Color::white())->bold = true;
   });
 }
 
 // A round HUD button with an icon that opens a screen by id.
 void OpenerButton(GameObject& hud, const char* name, const char* icon, const char* screenId, Vector2 anchor, Vector2 position) {
-  GameObject* go = Element(hud, name, anchor, position, {150, 150});
-  AddImage(go, "sprites/ui/round_button");
+  GameObject* go = UiElement(hud, name, anchor, position, {150, 150});
+  UiImage(go, "sprites/ui/round_button");
   go->AddComponent<NoisyButton>();
   go->AddComponent<ScreenResolverButton>()->ScreenId = screenId;
-  GameObject* glyph = Element(*go, "Icon", {0.5f, 0.5f}, {0, 8}, {88, 88});
-  AddImage(glyph, icon)->raycastTarget = false;
+  GameObject* glyph = UiElement(*go, "Icon", {0.5f, 0.5f}, {0, 8}, {88, 88});
+  UiImage(glyph, icon)->raycastTarget = false;
 }
 
 constexpr int kStageDots = 5;  // levels per pack in the shipped packs; extra dots stay off
@@ -164,18 +138,18 @@ void AddGameHud(Scene& s, SceneContext& context) {
   GameObject* hud = s.CreateObject("GameHUD");
   hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
 
-  GameObject* title = Element(*hud, "LevelLabel", {0.5f, 1}, {-150, -152}, {330, 60});
+  GameObject* title = UiElement(*hud, "LevelLabel", {0.5f, 1}, {-150, -152}, {330, 60});
   auto* level = title->AddComponent<LevelLabel>();
   level->fontSize = 48;
   level->bold = true;
-  level->SetColor(kInk);
+  level->SetColor(kInkColor);
   level->raycastTarget = false;
 
-  GameObject* dotsRow = Element(*hud, "StageDots", {0.5f, 1}, {150, -152}, {kStageDots * 50.0f, 44});
+  GameObject* dotsRow = UiElement(*hud, "StageDots", {0.5f, 1}, {150, -152}, {kStageDots * 50.0f, 44});
   auto* stages = dotsRow->AddComponent<UIPackStageController>();
   for (int i = 0; i < kStageDots; ++i) {
-    GameObject* dot = Element(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 50, 0}, {40, 40});
-    Image* face = AddImage(dot, "sprites/ui/dot_off");
+    GameObject* dot = UiElement(*dotsRow, "Dot", {0.5f, 0.5f}, {(i - (kStageDots - 1) * 0.5f) * 50, 0}, {40, 40});
+    Image* face = UiImage(dot, "sprites/ui/dot_off");
     face->raycastTarget = false;
     auto* swap = dot->AddComponent<SpriteSwap>();
     swap->on = Sprites::Load("sprites/ui/dot_on");
@@ -189,22 +163,22 @@ void AddGameHud(Scene& s, SceneContext& context) {
   }
 
   // The experience bar: the rank's number in a star on its left, the rank's title above.
-  GameObject* barObject = Element(*hud, "ExperienceBar", {0.5f, 1}, {-100, -216}, {520, 44});
-  AddImage(Element(*barObject, "Back", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_back")->raycastTarget = false;
+  GameObject* barObject = UiElement(*hud, "ExperienceBar", {0.5f, 1}, {-100, -216}, {520, 44});
+  UiImage(UiElement(*barObject, "Back", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_back")->raycastTarget = false;
   GameObject* fill = barObject->scene()->CreateObject("Fill", &barObject->transform());
   RectTransform::Of(*fill).Set({0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-14, -16});
-  AddImage(fill, nullptr, {0.96f, 0.71f, 0.2f, 1})->raycastTarget = false;
-  AddImage(Element(*barObject, "Frame", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_frame")->raycastTarget = false;
+  UiImage(fill, nullptr, {0.96f, 0.71f, 0.2f, 1})->raycastTarget = false;
+  UiImage(UiElement(*barObject, "Frame", {0.5f, 0.5f}, {0, 0}, {520, 44}), "sprites/ui/bar_frame")->raycastTarget = false;
   auto* slider = barObject->AddComponent<Slider>();
   slider->SetFillRect(&RectTransform::Of(*fill));
   slider->SetInteractable(false);
   slider->SetRange(0, 1);
   slider->SetValueWithoutNotify(0);
-  GameObject* star = Element(*barObject, "RankStar", {0, 0.5f}, {-36, 0}, {84, 84});
-  AddImage(star, "sprites/ui/rank_circle")->raycastTarget = false;
-  Text* rankLevel = AddLabel(*star, "RankLevel", "1", {0, -2}, {70, 60}, 40, Color::white());
+  GameObject* star = UiElement(*barObject, "RankStar", {0, 0.5f}, {-36, 0}, {84, 84});
+  UiImage(star, "sprites/ui/rank_circle")->raycastTarget = false;
+  Text* rankLevel = UiLabel(*star, "RankLevel", "1", {0, -2}, {70, 60}, 40, Color::white());
   rankLevel->bold = true;
-  Text* rankTitle = AddLabel(*barObject, "RankTitle", "", {420, 0}, {300, 44}, 32, kInk, TextAnchor::MiddleLeft);
+  Text* rankTitle = UiLabel(*barObject, "RankTitle", "", {420, 0}, {300, 44}, 32, kInkColor, TextAnchor::MiddleLeft);
   auto* bar = barObject->AddComponent<PlayerProgressBar>();
   bar->progressBar = HandleOf(slider);
   bar->currentLevelLabel = HandleOf(rankLevel);
