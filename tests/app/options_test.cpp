@@ -83,7 +83,9 @@ TEST(Options, ScreenshotsGoIntoFoldersThatExist) {
     auto o = Parse({"--headless", "--screenshot", c.file + "@5"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(CheckPaths(*o, error), c.ok) << c.file;
-    if (!c.ok) EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    }
   }
 }
 

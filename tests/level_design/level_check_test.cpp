@@ -141,7 +141,9 @@ TEST_F(LevelFiles, WhatTheSceneHoldsDecidesWhetherALevelIsPlayable) {
     log.Clear();
     EXPECT_EQ(check.Playable(*level), c.why.empty());
     EXPECT_EQ(check.Playable(*level), c.why.empty());
-    if (!c.why.empty()) EXPECT_EQ(log.Count("LevelTreeAsset :: Levels/L :: unplayable :: " + c.why), 1);  // once per check
+    if (!c.why.empty()) {  // once per check
+      EXPECT_EQ(log.Count("LevelTreeAsset :: Levels/L :: unplayable :: " + c.why), 1);
+    }
   }
 }
 

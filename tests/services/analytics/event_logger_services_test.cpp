@@ -164,7 +164,9 @@ TEST_F(EventLoggerServicesTest, EveryServiceGetsEveryEventLoggedFromWorkerThread
   // Each thread's events keep their order.
   std::vector<int> next(kThreads, 0);
   for (const json& r : Records("product_analytics"))
-    if (r["event_type"] == "GAME_ADS") EXPECT_EQ(r["event_properties"]["i"], next[std::stoul(r["event_properties"]["type"].get<std::string>())]++);
+    if (r["event_type"] == "GAME_ADS") {
+      EXPECT_EQ(r["event_properties"]["i"], next[std::stoul(r["event_properties"]["type"].get<std::string>())]++);
+    }
 }
 
 }  // namespace
