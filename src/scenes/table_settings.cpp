@@ -189,7 +189,6 @@ static TableSettings ReadSettings(std::string_view path) {
   if (std::set<int>{layers.pieces, layers.spots, layers.zone, layers.touch}.size() == 4) s.layers = layers;
   else r.Log("layers", "two layers share a number");
 
-  r.Flag("features", "HIGHLIGHT_ENABLED", s.highlightEnabled);
   r.WarnUnknown();
   return s;
 }

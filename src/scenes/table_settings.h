@@ -80,7 +80,6 @@ struct TableSettings {
   struct Layers {
     int pieces = 8, spots = 9, zone = 10, touch = 11;  // 0..31, all different
   } layers;
-  bool highlightEnabled = true;  // "features.HIGHLIGHT_ENABLED"
 
   // The record of "<path>.json" over the built-in values, read once per resources root and
   // shared by every reader for the run, so each bad value is logged once; a missing or
