@@ -555,11 +555,11 @@ void CollectDrawables(GameObject* go, std::vector<RenderSystem::Caches::Item>& o
   for (auto& up : go->components()) {
     Component* c = up.get();
     if (!c->enabled() || !c->alive()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+    if (auto* s = c->As<SpriteRenderer>()) {
       if (s->sprite()) out.push_back({s->sortingLayer, s->sortingOrder, go->transform().position().z, seq++, c, 0});
-    } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
+    } else if (auto* t = c->As<TextMesh>()) {
       if (!t->text().empty()) out.push_back({t->sortingLayer, t->sortingOrder, go->transform().position().z, seq++, c, 1});
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
+    } else if (auto* l = c->As<LineRenderer>()) {
       if (l->positionCount() >= 2) out.push_back({l->sortingLayer, l->sortingOrder, go->transform().position().z, seq++, c, 2});
     }
   }

@@ -15,7 +15,7 @@ void DrawTree(GameObject* go, RenderSystem& r) {
   // Index loop: a draw never adds components, but stay safe against it.
   const auto& comps = go->components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled() && g->alive()) g->Draw(r);
+    if (auto* g = comps[i]->As<Graphic>(); g && g->enabled() && g->alive()) g->Draw(r);
   const Transform& t = go->transform();
   for (int i = 0; i < t.childCount(); ++i) DrawTree(t.GetChild(i)->gameObject(), r);
 }
@@ -28,7 +28,7 @@ Graphic* RaycastTree(GameObject* go, Vector2 p) {
     if (Graphic* g = RaycastTree(t.GetChild(i)->gameObject(), p)) return g;
   const auto& comps = go->components();
   for (size_t i = comps.size(); i-- > 0;) {
-    auto* g = dynamic_cast<Graphic*>(comps[i].get());
+    auto* g = comps[i]->As<Graphic>();
     if (g && g->enabled() && g->alive() && g->raycastTarget && g->Contains(p)) return g;
   }
   return nullptr;
@@ -71,7 +71,7 @@ std::vector<Canvas*> Canvas::TopmostFirst() {
   std::vector<Canvas*> out;
   auto layers = ScreenLayer::Ordered();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-    if (auto* c = dynamic_cast<Canvas*>(*it); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    if (auto* c = (*it)->As<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   return out;
 }
 
