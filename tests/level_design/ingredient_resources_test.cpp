@@ -44,6 +44,16 @@ struct Controller : IDailyController {
   ILevelStructure* DailyLevel() const override { return level; }
   const std::vector<std::pair<std::string, int>>& ings() const override { return counts; }
   bool IsAvailable() const override { return true; }
+  int ActiveLevel() const override { return 1; }
+  int ExpReward() const override { return 0; }
+  int SauseReward() const override { return 0; }
+  int LevelDuration() const override { return 0; }
+  int Streak() const override { return 0; }
+  IStopwachObservable* EventTimer() const override { return nullptr; }
+  void PrepareLevel() override {}
+  void Skip() override {}
+  void RewardClaimed() override {}
+  void Close(bool) override {}
 };
 
 struct IngredientResources : Testing::EngineTest {
