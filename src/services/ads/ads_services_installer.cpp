@@ -12,6 +12,7 @@
 #include "services/ads/ad_delegates.h"
 #include "services/ads/ad_responsible.h"
 #include "services/ads/ads_debug_buttons.h"
+#include "services/ads/i_rewarded_request_listener.h"
 #include "services/ads/placement_ads_provider.h"
 #include "services/ads/triggers/interstitial_trigger_installer.h"
 #include "services/ads/unit_id_ads_provider.h"
@@ -56,6 +57,8 @@ void AdsServicesInstaller::InstallBindings(DiContainer& c) {
     if (IAdsProvider* p = Provider()) p->ShowDesignatedInterstitial();
   })).AsSingle();
   c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] {
+    // Before the show: a provider may report the outcome at once.
+    for (IRewardedRequestListener* l : container_->ResolveAll<IRewardedRequestListener>()) l->RewardedVideoRequested();
     if (IAdsProvider* p = Provider()) p->ShowRewarded();
   })).AsSingle();
   c.Bind<IsRewardedLoaded>().FromInstance(IsRewardedLoaded([this] {
