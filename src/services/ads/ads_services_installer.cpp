@@ -16,6 +16,7 @@
 #include "services/ads/placement_ads_provider.h"
 #include "services/ads/triggers/interstitial_trigger_installer.h"
 #include "services/ads/unit_id_ads_provider.h"
+#include "services/analytics/events/ad_result_analytics_event.h"
 #include "services/analytics/i_event_logger.h"
 #include "services/remote_config/ads_config.h"
 #include "services/remote_config/startup_steps.h"
@@ -132,9 +133,12 @@ void AdsServicesInstaller::ShowInterstitialOnSaver() {
 }
 
 void AdsServicesInstaller::LogInterstitialViewed() {
-  // The ad result record (its level and rank values) comes with the analytics events.
-  if (auto* logger = container_->TryResolve<Analytics::IEventLogger>())
-    logger->Log(Analytics::LogKeyFormatter("ad", "interstitial", "view"), std::nullopt);
+  // The ad result record carries the attribution token and the player's level, rank and
+  // score; a container without the analytics records logs nothing.
+  using Analytics::Events::AdResultAnalyticsEvent;
+  auto event = container_->Get<AdResultAnalyticsEvent>(Injection::Optional{});
+  if (event.logger)
+    event.Log(AdResultAnalyticsEvent::kInterstitialViewToken, Analytics::LogKeyFormatter("ad", "interstitial", "view"));
 }
 
 void AdsServicesInstaller::Shutdown() {
