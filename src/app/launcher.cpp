@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autoplay_bot.h"
+#include "app/daily_run_observer.h"
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
@@ -124,12 +125,13 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
   host->AddComponent<RunObserver>(stats);
+  host->AddComponent<DailyRunObserver>(stats);
   if (opt.autoplay)
     host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
     })->SetScreenTap([](Vector2 screen) {
       if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
-    });
+    })->SetDaily(opt.daily);
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
   // runs draw only the frames they photograph; a development build draws every frame,

@@ -62,7 +62,15 @@ std::string RunStats::SummaryJson() const {
                 "\"menu_ms\": %s, \"scene_load_ms_max\": %.3f}",
                 static_cast<long long>(frames), tablesSolved, tablesFailed, throws, score, frameMs.Quantile(0.5),
                 frameMs.Quantile(0.99), frameMs.max(), ResidentMb(), level, menu, sceneLoadMsMax);
-  return buf;
+  std::string out = buf;
+  // The daily challenge's keys, after all the others.
+  char streak[16] = "null";
+  if (dailyStreak >= 0) std::snprintf(streak, sizeof streak, "%d", dailyStreak);
+  char daily[128];
+  std::snprintf(daily, sizeof daily, ", \"daily_solved\": %d, \"daily_failed\": %d, \"daily_streak\": %s}", dailySolved,
+                dailyFailed, streak);
+  out.pop_back();
+  return out + daily;
 }
 
 }  // namespace QV::App
