@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "progress/score_system_installer.h"
 #include "restoration/losing_state_installer.h"
+#include "restoration/sause_count_display.h"
 #include "scenes/daily_screens.h"
 #include "platform/ui/image.h"
 #include "scenes/loading_scene.h"
@@ -29,18 +30,30 @@ namespace {
 
 constexpr int kHudOrder = 50;
 
-// The clock at the top, under the ad banner's strip: a dark pill with the time left.
-Text* AddTimerHud(Scene& s) {
+struct DailyHud {
+  Text* timer = nullptr;
+  SauseCountDisplay* sauces = nullptr;
+};
+
+// Under the ad banner's strip: the clock, a dark pill with the time left, and the sauces
+// beside it, which a continue spends.
+DailyHud AddDailyHud(Scene& s) {
   GameObject* hud = s.CreateObject("DailyHUD");
   hud->AddComponent<Canvas>()->sortingOrder = kHudOrder;
-  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {0, -205}, {330, 110});
+  GameObject* saucePill = UiElement(*hud, "Sauces", {0.5f, 1}, {-300, -205}, {190, 96});
+  UiImage(saucePill, "sprites/queue/badge")->preserveAspect = false;
+  UiImage(UiElement(*saucePill, "Icon", {0.5f, 0.5f}, {-50, 4}, {60, 80}), "sprites/ui/sauce")->raycastTarget = false;
+  Text* count = UiLabel(*saucePill, "Count", "0", {30, 4}, {100, 80}, 52, kCreamColor);
+  count->bold = true;
+  auto* sauces = saucePill->AddComponent<SauseCountDisplay>();
+  sauces->label = HandleOf(count);
+  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {40, -205}, {330, 110});
   UiImage(pill, "sprites/queue/badge")->preserveAspect = false;
   UiImage(UiElement(*pill, "Clock", {0.5f, 0.5f}, {-105, 4}, {86, 86}), "sprites/daily/clock")->raycastTarget = false;
   Text* label = UiLabel(*pill, "Time", "", {40, 4}, {200, 90}, 60, kCreamColor);
   label->bold = true;
   label->wrap = false;
-  UiLabel(*hud, "Title", "DAILY CHALLENGE", {0, 700}, {700, 70}, 46, kCreamColor)->bold = true;
-  return label;
+  return {label, sauces};
 }
 
 // The app-wide controller's level, when there is one to play.
@@ -70,7 +83,7 @@ void BuildDailyScene(Scene& s) {
   auto* templates = dailyObject->AddComponent<GameTemplatesInstaller>();
   templates->hotSpotTemplate = HotSpotTemplate(cfg);
   auto* beauty = AddScorePopups(s, cfg);
-  Text* timerLabel = AddTimerHud(s);
+  const DailyHud hud = AddDailyHud(s);
 
   context->AddInstaller(monitoring);
   context->AddInstaller(levelCore);
@@ -79,9 +92,10 @@ void BuildDailyScene(Scene& s) {
   context->AddInstaller(score);
   context->AddInstaller(beauty);
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
-  context->AddBindings([queue = table.queue, timerLabel](DiContainer& c) {
+  context->AddBindings([queue = table.queue, hud](DiContainer& c) {
     c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
-    c.Bind<Text>().WithId(LevelTimer::kLabelId).FromInstance(timerLabel).AsSingle();
+    c.Bind<Text>().WithId(LevelTimer::kLabelId).FromInstance(hud.timer).AsSingle();
+    c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(hud.sauces).AsSingle();
   });
   AddTableInstallers(table);
   context->AddInstaller(templates);
