@@ -27,14 +27,14 @@ constexpr Color kBasilColor = {0.18f, 0.52f, 0.2f, 1};
 
 // A full-screen canvas with a dimmed backdrop (it keeps presses off the table), the
 // golden rays behind the wooden card, and the red ribbon with the title across the
-// card's top. Returns the card.
-GameObject& CelebrationFrame(GameObject& root, const char* title, float cardHeight) {
+// card's top. The card's middle sits cardY above the screen's. Returns the card.
+GameObject& CelebrationFrame(GameObject& root, const char* title, float cardHeight, float cardY) {
   root.AddComponent<Canvas>()->sortingOrder = kScreenOrder;
   UiImage(UiElement(root, "Backdrop", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight}), nullptr,
           {0.1f, 0.05f, 0.02f, 0.65f});
-  UiImage(UiElement(root, "Rays", {0.5f, 0.5f}, {0, cardHeight / 2 - 120}, {1100, 1100}), "sprites/ui/rays")->raycastTarget =
+  UiImage(UiElement(root, "Rays", {0.5f, 0.5f}, {0, cardY + cardHeight / 2 - 100}, {1100, 1100}), "sprites/ui/rays")->raycastTarget =
       false;
-  GameObject* card = UiElement(root, "Card", {0.5f, 0.5f}, {0, -20}, {900, cardHeight});
+  GameObject* card = UiElement(root, "Card", {0.5f, 0.5f}, {0, cardY}, {900, cardHeight});
   UiImage(card, "sprites/ui/panel")->preserveAspect = false;
   GameObject* ribbon = UiElement(*card, "Ribbon", {0.5f, 0.5f}, {0, cardHeight / 2 + 10}, {820, 190});
   UiImage(ribbon, "sprites/ui/ribbon")->raycastTarget = false;
@@ -64,7 +64,7 @@ void CloseButton(GameObject& card, UIScreenBase& screen, float cardHeight) {
 ScreenTemplate LevelUpTemplate() {
   return ScreenTemplate::Of<LevelUpScreen>([](GameObject& root, LevelUpScreen& screen) {
     constexpr float kHeight = 1080;
-    GameObject& card = CelebrationFrame(root, "RANK UP!", kHeight);
+    GameObject& card = CelebrationFrame(root, "RANK UP!", kHeight, -20);
 
     // The medal with the rank's number, the title under it.
     GameObject* badge = UiElement(card, "Badge", {0.5f, 0.5f}, {0, 190}, {330, 366});
@@ -77,13 +77,13 @@ ScreenTemplate LevelUpTemplate() {
     screen.titleLabel = HandleOf(title);
 
     // The reward: the sauce bottle and its count.
-    UiLabel(card, "RewardCaption", "Your reward", {0, -150}, {600, 60}, 42, kInkColor);
-    UiImage(UiElement(card, "Sauce", {0.5f, 0.5f}, {-70, -250}, {96, 128}), "sprites/ui/sauce")->raycastTarget = false;
-    Text* reward = UiLabel(card, "Reward", "x1", {50, -250}, {200, 110}, 84, kInkColor, TextAnchor::MiddleLeft);
+    UiLabel(card, "RewardCaption", "Your reward", {0, -140}, {600, 60}, 42, kInkColor);
+    UiImage(UiElement(card, "Sauce", {0.5f, 0.5f}, {-75, -230}, {96, 128}), "sprites/ui/sauce")->raycastTarget = false;
+    Text* reward = UiLabel(card, "Reward", "x1", {110, -230}, {200, 110}, 84, kInkColor, TextAnchor::MiddleLeft);
     reward->bold = true;
     screen.rewardCountLabel = HandleOf(reward);
 
-    Text* notice = UiLabel(card, "ShareNotice", "Copied to the clipboard: paste it anywhere!", {0, -335}, {800, 60}, 38,
+    Text* notice = UiLabel(card, "ShareNotice", "Copied to the clipboard!", {0, -325}, {800, 56}, 38,
                            kBasilColor);
     notice->bold = true;
     screen.shareNoticeLabel = HandleOf(notice);
@@ -99,14 +99,10 @@ ScreenTemplate LevelUpTemplate() {
 
 ScreenTemplate ScoreTemplate() {
   return ScreenTemplate::Of<ScoreScreen>([](GameObject& root, ScoreScreen& screen) {
-    constexpr float kHeight = 960;
-    GameObject& card = CelebrationFrame(root, "LEVEL SCORE", kHeight);
+    // Low enough that the score's flight to (0, 546) clears the ribbon.
+    constexpr float kHeight = 960, kCardY = -160;
+    GameObject& card = CelebrationFrame(root, "LEVEL SCORE", kHeight, kCardY);
     CloseButton(card, screen, kHeight);
-
-    // The counted score; when it is all in, it flies up out of the card to the HUD.
-    Text* gained = UiLabel(card, "GainedScore", "0", {0, 200}, {700, 190}, 170, kTomatoColor);
-    gained->bold = true;
-    screen.gainedScoreLabel = HandleOf(gained);
 
     // The offer: its time left as a draining bar, and the button that doubles the score.
     GameObject* barObject = UiElement(card, "OfferTimer", {0.5f, 0.5f}, {0, -20}, {600, 50});
@@ -130,6 +126,12 @@ ScreenTemplate ScoreTemplate() {
     screen.yesButton = HandleOf<Button>(yes);
 
     UiLabel(card, "Hint", "Every point counts toward your next rank", {0, -370}, {800, 60}, 36, kInkColor);
+
+    // The counted score, over the card's middle; when it is all in, it flies up out of
+    // the card towards the HUD's experience bar. Made last, so it passes over the ribbon.
+    Text* gained = UiLabel(root, "GainedScore", "0", {0, kCardY + 200}, {700, 190}, 170, kTomatoColor);
+    gained->bold = true;
+    screen.gainedScoreLabel = HandleOf(gained);
   });
 }
 
