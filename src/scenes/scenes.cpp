@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "progress/player_stored_progress_installer.h"
+#include "restoration/restore_facade_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/loading_scene.h"
 #include "scenes/menu_scene.h"
@@ -27,6 +28,8 @@ void BuildAppWide() {
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
+    // Before the ads services: their providers take the rewarded continue facade.
+    project.AddInstaller<RestoreFacadeInstaller>();
     project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
     // App-wide too, for the daily receipt the daily challenge's records carry.
     if (auto resources = IngredientResourceInstaller::Load("IngredientResources"))
