@@ -154,6 +154,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     if (setup.registerScenes) setup.registerScenes(engine);
     else Scenes::RegisterAll(engine);
     if (opt.level > 0) Scenes::SetStartLevel(opt.level);
+    // The bot opens the daily entry from the menu by itself, as a player would.
+    if (opt.daily && !opt.autoplay) Scenes::SetOpenDailyEntry(true);
     engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
