@@ -27,6 +27,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/app_platform.h"
+#include "platform/sdk/shutdown.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
@@ -186,6 +187,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     Describe(notices, std::current_exception());
   }
   Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
+  // The SDKs' threads start ending now, side by side, while the scenes go.
+  Sdk::SignalShutdown();
 
   // The app-wide end, after a fatal error too: scenes go while the systems they use are
   // still up, the persistent one last, so that what the game saves at the end is saved.

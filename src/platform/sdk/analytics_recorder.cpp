@@ -22,13 +22,18 @@ AnalyticsRecorder::AnalyticsRecorder(std::string dataDir, std::string service, s
 }
 
 AnalyticsRecorder::~AnalyticsRecorder() {
+  Delist();
+  SignalStop();
+  worker_.join();
+  Flush();
+}
+
+void AnalyticsRecorder::SignalStop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
-  worker_.join();
-  Flush();
 }
 
 void AnalyticsRecorder::Record(std::string line) {
