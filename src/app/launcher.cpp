@@ -313,7 +313,15 @@ int RunLauncher(int argc, char** argv) {
   });
   GameSetup setup;
   setup.leaveAudioToExit = true;  // the process ends right after
-  return RunGame(*parsed, argv[0], setup);
+  const int status = RunGame(*parsed, argv[0], setup);
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return status;  // the sanitizers' leak and race checks run at exit
+#else
+  // All is saved, written and closed: the static objects' destructors would only free
+  // memory the kernel takes back anyway, and cost the exit more than a millisecond.
+  std::_Exit(status);
+#endif
 }
 
 }  // namespace QV::App
