@@ -1,5 +1,6 @@
 #include "scenes/table_scene.h"
 
+#include "gameplay/cheese_board_extra.h"
 #include "gameplay/game_installers.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
@@ -217,6 +218,7 @@ void BuildGameScene(Scene& s) {
   board->color = cfg.board.color;
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
+  (void)LevelDesign::CheeseBoardExtra::Registered();  // the mode it draws for
 
   // Templates and the pack flow: the level packs, the progression, the outcome, the score.
   GameObject* flowObject = s.CreateObject("[Pack Flow]");
