@@ -181,10 +181,10 @@ TEST_F(Board, BadBuffersAreRefusedAndTheShippedAssetLoads) {
   EXPECT_EQ(board->maxBufferSpace, 2);
 }
 
-// Level 6 of the first pack ends in a cheese board.
+// Level 7 of the first pack ends in a cheese board.
 struct BoardInScene : Testing::TableSceneTest {
   void SetUp() override {
-    PlayLevel("LevelPacks/LevelPack_01", 5);
+    PlayLevel("LevelPacks/LevelPack_01", 6);
     RunFrames(70);
     zone = Resolve<PizzaZone>();
     sling = Resolve<User::Slingshot>();
@@ -220,10 +220,10 @@ TEST_F(BoardInScene, AWonBoardGoesOnToTheNextTableWithTheLockBalanced) {
   EXPECT_EQ(successes, 2) << "the board reports success";
   EXPECT_TRUE(failures.empty());
   EXPECT_EQ(pizza->Extras(), PIZZA_EXTRAS::CHEESE_BOARD);
-  EXPECT_TRUE(log.Contains("Resolving extra for Level_06 :: STANDARD"));
+  EXPECT_TRUE(log.Contains("Resolving extra for Level_07 :: STANDARD"));
   EXPECT_FALSE(sling->enabled()) << "locked while the table leaves";
   RunFrames(200);  // out, and the next table in
-  EXPECT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Table()->LevelNumber(), 7);
+  EXPECT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Table()->LevelNumber(), 8);
   EXPECT_EQ(lock->lockRequests(), 0) << "nothing of the board's is left locked";
   EXPECT_TRUE(sling->enabled());
 }
