@@ -19,6 +19,8 @@ void SetStartLevel(int n);
 int TakeStartLevel();
 // Whether a start level waits for the next owner.
 bool HasStartLevel();
+// The scene built before the one being built now (or last built); -1 for none.
+int PreviousScene();
 }  // namespace Scenes
 
 }  // namespace QV

@@ -4,7 +4,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"
 #include "progress/i_game_progress_flow.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/hot_spot_placer.h"
+#include "gameplay/ingredient_highlight.h"
+#include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_zone.h"
 #include "scenes/scenes.h"
 
 namespace QV::Testing {
@@ -32,7 +35,14 @@ void TableSceneTest::PlayLevel(const std::string& packPath, int stage) {
   auto there = [&] { return flow->ActivePack() == target.get() && flow->CurrentLevel() == target->levels[size_t(stage)].get(); };
   for (int steps = 0; !there() && steps < 1000; ++steps) flow->ProgressPlayerFurther();
   ASSERT_TRUE(there()) << packPath << " level " << stage + 1 << " is not in the pack order";
-  scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
+  BuildTable();
+}
+
+void TableSceneTest::BuildTable() {
+  container().Inject(Resolve<HotSpotPlacer>());
+  container().Inject(Resolve<IngredientQueue>());
+  container().Inject(Resolve<IngredientHighlight>());
+  container().Inject(Resolve<PizzaZone>());
 }
 
 }  // namespace QV::Testing
