@@ -47,7 +47,6 @@ void TurntableSwapSystem::ProgressPlayerToNextStage(Services::Analytics::Events:
 
 void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, FrameBasedTimer* _timer,
                                        States::Ranking::ILevelingFacade* _leveling) {
-  if (!_leveling) PromoteWithoutFacade();
   if (!_leveling || !_leveling->AreRequirementsMet()) {
     if (_bossBegin.Play()) LogBossOpen(levelNumber_);
     return;
@@ -66,16 +65,6 @@ void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, Fram
       if (_bossBegin.Play()) LogBossOpen(level);
     });
   }
-}
-
-void TurntableSwapSystem::PromoteWithoutFacade() {
-  if (!record_) return;
-  const Rank held = record_->CurrentRank();
-  const Rank next = record_->GetRankProgress().NextRank;
-  if (record_->CurrentScore() < held.RequiredScore || next.Level <= held.Level) return;
-  record_->Write(next);
-  Debug::Log(Format("Rank up :: {0} :: {1} :: +{2} sause", next.Level, next.Title, next.Reward));
-  for (auto* observer : observers_) observer->ObservableChanged(*record_);
 }
 
 void TurntableSwapSystem::RefreshUILabels(DiContainer& _container, UI::Elements::LevelLabel* _levelLabel,

@@ -12,7 +12,6 @@
 #include "gameplay/boss_begin_animation_struct.h"
 #include "gameplay/boss_done_animation_struct.h"
 #include "platform/di/injectable.h"
-#include "progress/i_read_player_access.h"
 #include "services/analytics/events/level_state_analytics_event.h"
 
 namespace QV {
@@ -33,8 +32,7 @@ class UIPackStageController;
 }  // namespace UI::Elements
 
 class TurntableSwapSystem {
-  PZ_INJECTABLE(TurntableSwapSystem, Ctor<int, bool>(Optional{kStartLevelId}, Optional{kRestartId}),
-                Field(&TurntableSwapSystem::record_, Optional{}), Field(&TurntableSwapSystem::observers_), Method(&TurntableSwapSystem::OnBossDone),
+  PZ_INJECTABLE(TurntableSwapSystem, Ctor<int, bool>(Optional{kStartLevelId}, Optional{kRestartId}), Method(&TurntableSwapSystem::OnBossDone),
                 Method(&TurntableSwapSystem::ProgressPlayerToNextStage),
                 Method(&TurntableSwapSystem::CheckLevelUp, Id{}, Id{}, Optional{}),
                 Method(&TurntableSwapSystem::RefreshUILabels, Id{}, Optional{}, Optional{}, Id{}, Optional{}))
@@ -68,10 +66,6 @@ class TurntableSwapSystem {
   int startLevel_ = 0;   // taken by the first run
   bool restart_ = false;  // likewise
   int levelNumber_ = 0;  // the number of the level current after the latest run
-  // Until a leveling facade is bound in the scene, a due promotion is applied here.
-  void PromoteWithoutFacade();
-  IReadWritePlayerAccess* record_ = nullptr;
-  std::vector<IObserver<IReadPlayerAccess>*> observers_;
 };
 
 }  // namespace QV

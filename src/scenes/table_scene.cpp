@@ -1,5 +1,6 @@
 #include "scenes/table_scene.h"
 
+#include "gameplay/cheese_board_extra.h"
 #include "gameplay/game_installers.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
@@ -28,6 +29,7 @@
 #include "progress/game_flow_data_installer.h"
 #include "progress/level_pack_info_installer.h"
 #include "progress/popup_text_drawer.h"
+#include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
 #include "restoration/losing_state_installer.h"
 #include "navigation/scene_type.h"
@@ -213,6 +215,7 @@ TableParts BuildTable(Scene& s, const TableSettings& cfg, const IngredientResour
   board->color = cfg.board.color;
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
+  (void)LevelDesign::CheeseBoardExtra::Registered();  // the mode it draws for
 
   parts.context = context;
   parts.queue = queue;
@@ -313,6 +316,7 @@ void BuildGameScene(Scene& s) {
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
+  context->AddInstaller<States::Ranking::RankingUpInstaller>();
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) { c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle(); });
   AddTableInstallers(table);

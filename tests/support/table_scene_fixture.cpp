@@ -9,6 +9,7 @@
 #include "gameplay/ingredient_queue.h"
 #include "gameplay/pizza_zone.h"
 #include "scenes/scenes.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV::Testing {
 
@@ -43,6 +44,15 @@ void TableSceneTest::BuildTable() {
   container().Inject(Resolve<IngredientQueue>());
   container().Inject(Resolve<IngredientHighlight>());
   container().Inject(Resolve<PizzaZone>());
+}
+
+int TableSceneTest::DismissScreens() {
+  std::vector<UI::Screens::UIScreenBase*> open;
+  for (int i = 0; i < scene().rootCount(); ++i)
+    if (auto* screen = scene().GetRoot(i)->GetComponent<UI::Screens::UIScreenBase>(); screen && !screen->dismissed())
+      open.push_back(screen);
+  for (auto* screen : open) screen->DismissWindow();
+  return int(open.size());
 }
 
 }  // namespace QV::Testing
