@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "audio/preferences.h"
+#include "daily/daily_controller_installer.h"
+#include "data/data_serialization_installer.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
@@ -117,8 +119,8 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   state_->isReady = false;
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
-  // The data storage and the daily challenge's master installer are installed here once
-  // the daily challenge is built.
+  c.Install<Data::DataSerializationInstaller>();
+  c.Install<Challenges::Daily::DailyControllerInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()
       .FromInstance(IsRequirementLoaded([s = state_] { return s->app.load() != nullptr && s->isReady.load(); }))
