@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "progress/player_stored_progress_installer.h"
+#include "restoration/restore_facade_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/loading_scene.h"
 #include "scenes/menu_scene.h"
@@ -26,6 +27,8 @@ void BuildAppWide() {
     project.AddInstaller(project.gameObject()->AddComponent<Audio::AudioComponentsInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<PlayerStoredProgressInstaller>());
     project.AddInstaller(project.gameObject()->AddComponent<Services::Analytics::Events::AnalyticsDataInstaller>());
+    // Before the ads services: their providers take the rewarded continue facade.
+    project.AddInstaller<RestoreFacadeInstaller>();
     project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
   });
 }

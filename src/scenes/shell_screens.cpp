@@ -122,10 +122,11 @@ constexpr int kStageDots = 5;  // levels per pack in the shipped packs; extra do
 
 }  // namespace
 
-void AddShellScreens(Scene& s, SceneContext& context) {
+void AddShellScreens(Scene& s, SceneContext& context, std::vector<ScreenTemplate> sceneScreens) {
   GameObject* screensObject = s.CreateObject("[Screens]");
   auto* screens = screensObject->AddComponent<UIScreenInstaller>();
   screens->sceneScreens = {SettingsTemplate(), ShopTemplate()};
+  for (ScreenTemplate& t : sceneScreens) screens->sceneScreens.push_back(std::move(t));
   context.AddInstaller(screens);
 
   GameObject* hud = s.CreateObject("HUD");

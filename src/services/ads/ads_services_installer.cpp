@@ -12,9 +12,11 @@
 #include "services/ads/ad_delegates.h"
 #include "services/ads/ad_responsible.h"
 #include "services/ads/ads_debug_buttons.h"
+#include "services/ads/i_rewarded_request_listener.h"
 #include "services/ads/placement_ads_provider.h"
 #include "services/ads/triggers/interstitial_trigger_installer.h"
 #include "services/ads/unit_id_ads_provider.h"
+#include "services/analytics/events/ad_result_analytics_event.h"
 #include "services/analytics/i_event_logger.h"
 #include "services/remote_config/ads_config.h"
 #include "services/remote_config/startup_steps.h"
@@ -56,6 +58,8 @@ void AdsServicesInstaller::InstallBindings(DiContainer& c) {
     if (IAdsProvider* p = Provider()) p->ShowDesignatedInterstitial();
   })).AsSingle();
   c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] {
+    // Before the show: a provider may report the outcome at once.
+    for (IRewardedRequestListener* l : container_->ResolveAll<IRewardedRequestListener>()) l->RewardedVideoRequested();
     if (IAdsProvider* p = Provider()) p->ShowRewarded();
   })).AsSingle();
   c.Bind<IsRewardedLoaded>().FromInstance(IsRewardedLoaded([this] {
@@ -129,9 +133,12 @@ void AdsServicesInstaller::ShowInterstitialOnSaver() {
 }
 
 void AdsServicesInstaller::LogInterstitialViewed() {
-  // The ad result record (its level and rank values) comes with the analytics events.
-  if (auto* logger = container_->TryResolve<Analytics::IEventLogger>())
-    logger->Log(Analytics::LogKeyFormatter("ad", "interstitial", "view"), std::nullopt);
+  // The ad result record carries the attribution token and the player's level, rank and
+  // score; a container without the analytics records logs nothing.
+  using Analytics::Events::AdResultAnalyticsEvent;
+  auto event = container_->Get<AdResultAnalyticsEvent>(Injection::Optional{});
+  if (event.logger)
+    event.Log(AdResultAnalyticsEvent::kInterstitialViewToken, Analytics::LogKeyFormatter("ad", "interstitial", "view"));
 }
 
 void AdsServicesInstaller::Shutdown() {

@@ -30,6 +30,8 @@
 #include "services/ads/ad_responsible.h"
 #include "services/ads/ads_services_installer.h"
 #include "services/ads/i_ads_provider.h"
+#include "services/analytics/events/ad_result_analytics_event.h"
+#include "services/analytics/i_ad_logger.h"
 #include "services/analytics/i_event_logger.h"
 #include "services/remote_config/project_requirements_installer.h"
 #include "support/fixture.h"
@@ -93,12 +95,13 @@ class RecordingFacade : public IUsageFacade {
   std::thread::id main_ = std::this_thread::get_id();
 };
 
-class RecordingLogger : public Analytics::IEventLogger {
+class RecordingLogger : public Analytics::IAdLogger {
  public:
   void Log(const Analytics::LogKeyFormatter& k, const std::optional<Analytics::EventValues>&) override {
     keys.push_back(k.Key.value_or(""));
   }
-  std::vector<std::string> keys;
+  void Log(std::string_view token, const Analytics::LogKeyFormatter&) override { tokens.emplace_back(token); }
+  std::vector<std::string> keys, tokens;
 };
 
 struct AdsRun {
@@ -133,6 +136,10 @@ class AdsTest : public Testing::EngineTest {
     container->Install(*requirements);
     container->Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(&facade);
     container->Bind<Analytics::IEventLogger>().FromInstance(&logger);
+    container->Bind<Analytics::IAdLogger>().FromInstance(&logger);
+    container->Bind<Analytics::Events::AdResultAnalyticsEvent>().AsTransient();
+    for (auto id : {PLAYER_PROPERTIES::CURRENT_LVL, PLAYER_PROPERTIES::RANK_LVL, PLAYER_PROPERTIES::RANK_SCORE})
+      container->Bind<int>().WithId(id).FromInstance(1);
     container->Install(*NewObject("[Audio]")->AddComponent<Audio::AudioComponentsInstaller>());
     installer = NewObject("[Ads]")->AddComponent<AdsServicesInstaller>();
     container->Install(*installer);
@@ -291,6 +298,7 @@ TEST_F(AdsTest, UnitId_AnInterstitialIsVisibleUntilItsCloseIsHandledThenTheNextL
   EXPECT_FALSE(Muted());
   EXPECT_TRUE(log.Contains("AdService :: korvid :: Interstitial closed"));
   EXPECT_EQ(logger.keys, std::vector<std::string>{"AD_INTERSTITIAL_VIEW"});
+  EXPECT_EQ(logger.tokens, std::vector<std::string>{Analytics::Events::AdResultAnalyticsEvent::kInterstitialViewToken});
   EXPECT_TRUE(RunUntil([&] { return log.Count("AdService :: korvid :: Interstitial loaded") == 2; }));
   EXPECT_EQ(log.Count("AdService :: korvid :: interstitial timer fired"), 2);
 }
