@@ -7,10 +7,7 @@
 
 namespace QV::Challenges::Daily {
 
-using Services::Analytics::Events::ActiveDailyChallengeAnalyticsData;
-using Services::Analytics::Events::IAnalyticsEvent;
-
-void DailyContent::SubscribeOnUpdated(SubscriptionKey _key, Handler _handler) {
+void DailyContent::SubscribeOnUpdated(SubscriptionKey _key, UpdatedHandler _handler) {
   OnUpdated.Subscribe(_key, std::move(_handler));
 }
 
@@ -22,7 +19,7 @@ void DailyContent::UpdateContent() {
   if (Engine* engine = Engine::Current())
     if (SceneContext* scene = SceneContext::Find(engine->activeScene()); scene && scene->hasRun()) from = &scene->container();
   if (!from) return;
-  ActiveDailyRecord record = from->Get<std::unique_ptr<IAnalyticsEvent<ActiveDailyChallengeAnalyticsData>>>();
+  std::shared_ptr<DailyLevelRecord> record = from->Get<std::unique_ptr<DailyLevelRecord>>();
   if (record) OnUpdated.Raise(record);
 }
 

@@ -4,7 +4,6 @@
 #include "daily/serialized_daily_data.h"
 #include "data/serialization_storage.h"
 #include "platform/di/di_container.h"
-#include "timing/frame_based_timer.h"
 
 namespace QV::Challenges::Daily {
 
@@ -26,8 +25,6 @@ void DailyControllerInstaller::InstallBindings(DiContainer& c) {
   c.Bind<DailyChallengeController>().AsSingle();
   content_ = DailyContent(&c);
   c.Bind<IDailyLevelContent, DailyContent>().FromInstance(&content_).AsSingle();
-  if (!c.HasBinding<FrameBasedTimer>())
-    c.Bind<FrameBasedTimer>().FromNewComponentOnNewObject("[Frame timer]").AsSingle().NonLazy();
 }
 
 }  // namespace QV::Challenges::Daily

@@ -1,8 +1,7 @@
 #pragma once
 // App-wide: the daily record (IDailyData, gathered into the data storage), the controller
 // (IDailyController, made when first asked for, after the storage has read the record), the
-// redraw notifier (IDailyLevelContent) and the frame timer the controller's stopwatch runs
-// on, unless another installer bound it first.
+// redraw notifier (IDailyLevelContent). The frame timer it needs is the master installer's.
 #include "daily/daily_content.h"
 #include "platform/di/installer.h"
 

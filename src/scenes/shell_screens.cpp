@@ -1,6 +1,7 @@
 #include "scenes/shell_screens.h"
 
 #include "scenes/loading_scene.h"
+#include "scenes/rank_screens.h"
 
 #include <string>
 
@@ -126,6 +127,7 @@ void AddShellScreens(Scene& s, SceneContext& context, std::vector<ScreenTemplate
   GameObject* screensObject = s.CreateObject("[Screens]");
   auto* screens = screensObject->AddComponent<UIScreenInstaller>();
   screens->sceneScreens = {SettingsTemplate(), ShopTemplate()};
+  for (ScreenTemplate& t : RankScreens()) screens->sceneScreens.push_back(std::move(t));
   for (ScreenTemplate& t : sceneScreens) screens->sceneScreens.push_back(std::move(t));
   context.AddInstaller(screens);
 

@@ -27,6 +27,7 @@
 #include "progress/game_flow_data_installer.h"
 #include "progress/level_pack_info_installer.h"
 #include "progress/popup_text_drawer.h"
+#include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
 #include "restoration/losing_state_installer.h"
 #include "scenes/interim_pack_flow.h"
@@ -298,6 +299,7 @@ void BuildGameScene(Scene& s) {
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
+  context->AddInstaller<States::Ranking::RankingUpInstaller>();
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([=](DiContainer& c) { c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle(); });
   AddTableInstallers(table);

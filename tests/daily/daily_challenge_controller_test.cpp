@@ -26,6 +26,7 @@
 #include "progress/player_data.h"
 #include "progress/player_stored_progress_installer.h"
 #include "support/fixture.h"
+#include "timing/frame_based_timer.h"
 #include "timing/i_stopwach_observable.h"
 
 namespace QV::Challenges::Daily {
@@ -74,6 +75,7 @@ class DailyControllerTest : public Testing::EngineTest {
     c->Bind<std::vector<Rank>>().FromMethod(&PlayerStoredProgressInstaller::LoadRankLadder).AsSingle();
     c->Bind<IAppNavigation>().FromInstance(&navigation);
     c->Bind<DailyChallengeValues>().FromInstance(DailyChallengeValues{resetTime}).AsSingle();
+    c->Bind<FrameBasedTimer>().FromNewComponentOnNewObject("timer").AsSingle();
     c->Install<Data::DataSerializationInstaller>();
     c->Install<DailyControllerInstaller>();
     c->Start();
@@ -214,6 +216,7 @@ TEST_F(DailyControllerTest, WithoutAnyDailyLevelTheChallengeIsUnavailable) {
   c->Bind<std::vector<Rank>>().FromInstance(std::vector<Rank>{Rank{"r", 1, 100, 0}}).AsSingle();
   c->Bind<IAppNavigation>().FromInstance(&navigation);
   c->Bind<DailyChallengeValues>().FromInstance(DailyChallengeValues{300}).AsSingle();
+  c->Bind<FrameBasedTimer>().FromNewComponentOnNewObject("timer").AsSingle();
   c->Install<Data::DataSerializationInstaller>();
   c->Install<DailyControllerInstaller>();
   c->Start();

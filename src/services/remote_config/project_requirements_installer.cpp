@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/preferences.h"
+#include "daily/daily_challenge_master_installer.h"
 #include "daily/daily_controller_installer.h"
 #include "data/data_serialization_installer.h"
 #include "platform/core/log.h"
@@ -120,6 +121,7 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
   state_->isReady = false;
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
   c.Install<Data::DataSerializationInstaller>();
+  c.Install<Challenges::Daily::DailyChallengeMasterInstaller>();
   c.Install<Challenges::Daily::DailyControllerInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()
