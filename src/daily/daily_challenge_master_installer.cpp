@@ -11,8 +11,9 @@ namespace QV::Challenges::Daily {
 
 void DailyChallengeMasterInstaller::InstallBindings(DiContainer& c) {
   // Its routines live on an app-wide object, so countdowns and the period's stopwatch run
-  // across scene loads.
-  c.Bind<FrameBasedTimer>().FromNewComponentOnNewObject("[Frame Based Timer]").AsSingle().NonLazy();
+  // across scene loads. One for the run, whoever binds it first.
+  if (!c.HasBinding<FrameBasedTimer>())
+    c.Bind<FrameBasedTimer>().FromNewComponentOnNewObject("[Frame Based Timer]").AsSingle().NonLazy();
   c.Bind<IStopwachObservable>().FromResolveGetter<IDailyController>(&IDailyController::EventTimer).AsTransient();
   c.Bind<DailySkipDelegate>()
       .FromResolveGetter<IDailyController>([](IDailyController* d) { return DailySkipDelegate([d] { d->Skip(); }); })

@@ -194,9 +194,13 @@ void DailyLevelDetailScreen::LoadChallengeScene() {
   DismissWindow();
 }
 
+// Hidden at once: destruction waits for the end of the frame, after it is drawn.
 void DailyLevelDetailScreen::DestroyPreviews() {
   for (const Handle<GameObject>& h : ingPreviews_)
-    if (GameObject* go = h.get()) Destroy(go);
+    if (GameObject* go = h.get()) {
+      go->SetActive(false);
+      Destroy(go);
+    }
 }
 
 void DailyLevelDetailScreen::Unsubscribe() {

@@ -100,7 +100,7 @@ void Rewards(GameObject& card, DailyLevelDetailScreen& screen) {
   Text* sause = UiLabel(card, "SauseReward", "+{0}", {-130, -200}, {160, 80}, 58, kTomatoColor, TextAnchor::MiddleLeft);
   sause->bold = true;
   screen.sauseRewardLabel = HandleOf(sause);
-  UiImage(UiElement(card, "XpIcon", {0.5f, 0.5f}, {50, -200}, {88, 88}), "sprites/daily/entry_star")->raycastTarget = false;
+  UiImage(UiElement(card, "XpIcon", {0.5f, 0.5f}, {50, -200}, {88, 88}), "sprites/daily/exp_star")->raycastTarget = false;
   Text* exp = UiLabel(card, "ExpReward", "0", {170, -200}, {150, 80}, 58, kTomatoColor, TextAnchor::MiddleLeft);
   exp->bold = true;
   exp->wrap = false;
@@ -111,7 +111,7 @@ void Rewards(GameObject& card, DailyLevelDetailScreen& screen) {
 // The available face: the clock of the period's end and the start button.
 void AvailableFace(GameObject& card, DailyLevelDetailScreen& screen) {
   GameObject* clock = UiElement(card, "ResetTimer", {0.5f, 0.5f}, {40, -335}, {420, 110});
-  UiImage(UiElement(*clock, "Clock", {0.5f, 0.5f}, {-250, 4}, {96, 96}), "sprites/daily/entry_clock")->raycastTarget = false;
+  UiImage(UiElement(*clock, "Clock", {0.5f, 0.5f}, {-250, 4}, {96, 96}), "sprites/daily/clock")->raycastTarget = false;
   Text* time = clock->AddComponent<Text>();
   time->SetText("00:00:00");
   time->fontSize = 76;
@@ -146,7 +146,7 @@ GameObject* SkipPanel(GameObject& root) {
   GameObject* card = UiElement(*panel, "Card", {0.5f, 0.5f}, {0, 40}, {820, 820});
   UiImage(card, "sprites/ui/panel")->preserveAspect = false;
   UiLabel(*card, "Title", "SKIP THIS PIZZA?", {0, 290}, {700, 90}, 58, kTomatoColor)->bold = true;
-  UiImage(UiElement(*card, "Video", {0.5f, 0.5f}, {0, 150}, {150, 112}), "sprites/daily/entry_video")->raycastTarget = false;
+  UiImage(UiElement(*card, "Video", {0.5f, 0.5f}, {0, 150}, {150, 125}), "sprites/daily/video")->raycastTarget = false;
   UiLabel(*card, "About", "Watch a short video and the next daily pizza is served right away.", {0, 0}, {660, 160}, 40,
           kInkColor);
   GameObject* watch = Button(*card, "Confirm", "sprites/ui/button", {0, -160}, {420, 140});
@@ -171,9 +171,9 @@ UI::Screens::ScreenTemplate DailyDetailTemplate() {
     GameObject* card = UiElement(root, "Card", {0.5f, 0.5f}, {0, -20}, {900, 1640});
     UiImage(card, "sprites/ui/panel")->preserveAspect = false;
 
-    GameObject* ribbon = UiElement(*card, "Ribbon", {0.5f, 0.5f}, {0, 760}, {720, 140});
-    UiImage(ribbon, "sprites/daily/entry_ribbon")->raycastTarget = false;
-    UiLabel(*ribbon, "Title", "DAILY PIZZA", {0, 12}, {520, 100}, 64, kCreamColor)->bold = true;
+    GameObject* ribbon = UiElement(*card, "Ribbon", {0.5f, 0.5f}, {0, 760}, {760, 171});
+    UiImage(ribbon, "sprites/daily/ribbon")->raycastTarget = false;
+    UiLabel(*ribbon, "Title", "DAILY PIZZA", {0, 8}, {520, 100}, 64, kCreamColor)->bold = true;
     GameObject* close = Button(*card, "Close", "sprites/ui/close", {400, 790}, {120, 120});
     close->GetComponent<NoisyButton>()->onClick().Subscribe(&screen, [&screen] { screen.DismissWindow(); });
 
@@ -185,7 +185,7 @@ UI::Screens::ScreenTemplate DailyDetailTemplate() {
 
     GameObject* panel = SkipPanel(root);
     GameObject* skip = Button(*card, "SkipButton", "sprites/daily/entry_skip", {0, -690}, {360, 120});
-    UiImage(UiElement(*skip, "Video", {0.5f, 0.5f}, {-110, 6}, {76, 57}), "sprites/daily/entry_video")->raycastTarget = false;
+    UiImage(UiElement(*skip, "Video", {0.5f, 0.5f}, {-110, 6}, {76, 63}), "sprites/daily/video")->raycastTarget = false;
     UiLabel(*skip, "Label", "SKIP", {40, 6}, {200, 90}, 46, kInkColor)->bold = true;
     skip->GetComponent<NoisyButton>()->onClick().Subscribe(panel, [h = HandleOf(panel)] {
       if (GameObject* p = h.get()) p->SetActive(true);

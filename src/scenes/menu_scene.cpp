@@ -1,6 +1,8 @@
 #include "scenes/menu_scene.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "daily/daily_level_detail_screen.h"
 #include "daily/i_daily_controller.h"
@@ -141,11 +143,12 @@ void BuildMenuScene(Scene& s) {
   UiImage(UiElement(*daily, "Icon", {0.5f, 0.5f}, {-140, 6}, {88, 88}), "sprites/menu/calendar")->raycastTarget = false;
   UiLabel(*daily, "Label", "DAILY", {40, 6}, {280, 110}, 60, Color::white())->bold = true;
 
-  AddShellScreens(s, *context);
+  std::vector<UI::Screens::ScreenTemplate> screens;
   if (dailyBound) {
-    s.Find("[Screens]")->GetComponent<UI::Screens::UIScreenInstaller>()->sceneScreens.push_back(DailyDetailTemplate());
+    screens.push_back(DailyDetailTemplate());
     s.CreateObject("[Daily Entry]")->AddComponent<DailyEntryOpener>();
   }
+  AddShellScreens(s, *context, std::move(screens));
 }
 
 }  // namespace QV::Scenes

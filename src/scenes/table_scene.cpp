@@ -1,5 +1,6 @@
 #include "scenes/table_scene.h"
 
+#include "gameplay/cheese_board_extra.h"
 #include "gameplay/game_installers.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
@@ -209,6 +210,7 @@ TableParts BuildTable(Scene& s, const TableSettings& cfg, const IngredientResour
   board->color = cfg.board.color;
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
+  (void)LevelDesign::CheeseBoardExtra::Registered();  // the mode it draws for
 
   parts.context = context;
   parts.queue = queue;
