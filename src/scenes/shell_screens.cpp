@@ -15,6 +15,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "progress/i_read_player_access.h"
+#include "restoration/sause_count_display.h"
 #include "ui/animation_config_installer.h"
 #include "ui/elements/level_label.h"
 #include "ui/elements/noisy_button.h"
@@ -184,13 +185,21 @@ void AddGameHud(Scene& s, SceneContext& context) {
   bar->currentLevelLabel = HandleOf(rankLevel);
   bar->currentRankLabel = HandleOf(rankTitle);
 
+  // The sauces under the shop button; refreshed with the other player widgets.
+  GameObject* saucesObject = UiElement(*hud, "SauceCount", {0, 1}, {95, -200}, {150, 56});
+  Text* saucesText = UiLabel(*saucesObject, "Count", "0", {0, 0}, {150, 56}, 44, kInkColor);
+  saucesText->bold = true;
+  auto* sauces = saucesObject->AddComponent<SauseCountDisplay>();
+  sauces->label = HandleOf(saucesText);
+
   // No duration in the scene data: the first fill jumps, later refreshes glide for 0.5 s.
   context.AddInstaller(hud->AddComponent<AnimationConfigInstaller>());
-  context.AddBindings([level, stages, bar](DiContainer& c) {
+  context.AddBindings([level, stages, bar, sauces](DiContainer& c) {
     c.Bind<LevelLabel>().FromInstance(level).AsSingle();
     c.Bind<UIPackStageController>().FromInstance(stages).AsSingle();
     c.Bind<PlayerProgressBar>().FromInstance(bar).AsSingle();
     c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(bar).AsSingle();
+    c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(sauces).AsSingle();
   });
 }
 

@@ -28,8 +28,8 @@
 #include "progress/level_pack_info_installer.h"
 #include "progress/popup_text_drawer.h"
 #include "progress/score_system_installer.h"
-#include "restoration/losing_state_installer.h"
 #include "scenes/interim_pack_flow.h"
+#include "scenes/restoration_screens.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
@@ -273,8 +273,8 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
   AddGameHud(s, *context);
-  // The continue offers after a failure.
-  context->AddInstaller<LosingStateInstaller>();
+  // The continue offers and the screen after a failure.
+  AddRestorationScreen(s, *context);
 }
 
 }  // namespace QV::Scenes
