@@ -59,10 +59,10 @@ void TickerBody(GameObject& root, const char* icon, const char* line) {
   ticker->loadBar = HandleOf(fill);
   root.AddComponent<TickOnStart>();
 
-  GameObject* accept = UiElement(root, "Accept", {0.5f, 0.5f}, {0, -115}, {460, 140});
-  UiImage(accept, "sprites/ui/button");
+  GameObject* accept = UiElement(root, "Accept", {0.5f, 0.5f}, {0, -115}, {560, 140});
+  UiImage(accept, "sprites/ui/button")->preserveAspect = false;
   auto* button = accept->AddComponent<OfferAcceptButton>();
-  Text* caption = UiLabel(*accept, "Caption", "", {0, 6}, {440, 120}, 50, Color::white());
+  Text* caption = UiLabel(*accept, "Caption", "", {0, 6}, {540, 110}, 46, Color::white());
   button->text = HandleOf(caption);
   button->onClick().Subscribe(ticker, [ticker] { ticker->Proceed(); });
 }

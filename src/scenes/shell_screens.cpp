@@ -185,9 +185,10 @@ void AddGameHud(Scene& s, SceneContext& context) {
   bar->currentLevelLabel = HandleOf(rankLevel);
   bar->currentRankLabel = HandleOf(rankTitle);
 
-  // The sauces under the shop button; refreshed with the other player widgets.
-  GameObject* saucesObject = UiElement(*hud, "SauceCount", {0, 1}, {95, -200}, {150, 56});
-  Text* saucesText = UiLabel(*saucesObject, "Count", "0", {0, 0}, {150, 56}, 44, kInkColor);
+  // The sauces in a badge on the shop button; refreshed with the other player widgets.
+  GameObject* saucesObject = UiElement(*hud, "SauceCount", {0, 1}, {150, -130}, {64, 64});
+  UiImage(saucesObject, "sprites/ui/count_badge")->raycastTarget = false;
+  Text* saucesText = UiLabel(*saucesObject, "Count", "0", {0, 1}, {64, 56}, 36, Color::white());
   saucesText->bold = true;
   auto* sauces = saucesObject->AddComponent<SauseCountDisplay>();
   sauces->label = HandleOf(saucesText);
