@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/cheese_board_extra.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
 #include "gameplay/ingredient_queue.h"
@@ -52,6 +53,31 @@ constexpr float kMayGrow = 1.25f;
 constexpr float kMayShrink = 0.84f;
 constexpr float kSureMargin = 0.05f;
 }  // namespace
+
+bool AutoplayBot::PlayBoard(User::Slingshot* sling) {
+  const int64_t now = Time::frameCount();
+  if (releaseFrame_ >= 0) {
+    // The board counts the press as one frame and each held frame after it as one more,
+    // up to the release's frame; a press made now lands at the next frame's events.
+    if (now < releaseFrame_ && !sling->TouchBegan().empty()) return true;
+    holdUp_();
+    releaseFrame_ = -1;
+    boardGapUntil_ = now + kPressGap;
+    return true;
+  }
+  if (sling->TouchBegan().empty() || !sling->enabled() || !holdDown_) return false;
+  if (now < boardGapUntil_) return true;
+  // A good player lets go as the trace closes its circle, the 180th frame; a miss lets go
+  // well before, or holds on past the window.
+  int tick = LevelDesign::CheeseBoardExtra::kPerfectTick + std::uniform_int_distribution<int>(-1, 1)(rng_);
+  if (missRate_ > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < missRate_)
+    tick = std::uniform_int_distribution<int>(0, 1)(rng_) ? std::uniform_int_distribution<int>(120, 170)(rng_) : 200;
+  const Vector3 at = sling->transform().position();
+  holdDown_({at.x, at.y});
+  // Pressed at frame now + 1 (tick 1); let go at the frame of `tick`, queued the frame before.
+  releaseFrame_ = now + tick - 1;
+  return true;
+}
 
 AutoplayBot::AutoplayBot(double missRate, unsigned seed, std::function<void(Vector2)> press)
     : missRate_(missRate), rng_(seed), press_(std::move(press)) {}
@@ -216,6 +242,7 @@ void AutoplayBot::Update() {
   if (!FindScene()) return;
   User::Slingshot* sling = slingshot_.get();
   IngredientQueue* queue = queue_.get();
+  if (PlayBoard(sling)) return;
   if (!sling->enabled() || queue->InStock.empty()) return;
   if (sling->throwns().count(queue->StockPointer)) return;  // exhausted
   if (!sling->TouchBegan().empty()) return;                  // another mode owns the press

@@ -43,6 +43,14 @@ class AutoplayBot : public Component {
     return this;
   }
 
+  // down(world point) presses and keeps the pointer down; up() lets it go. Without them the
+  // bot leaves the cheese board alone.
+  AutoplayBot* SetHold(std::function<void(Vector2)> down, std::function<void()> up) {
+    holdDown_ = std::move(down);
+    holdUp_ = std::move(up);
+    return this;
+  }
+
   void Update() override;
   int throws() const { return throws_; }
 
@@ -74,6 +82,8 @@ class AutoplayBot : public Component {
     bool sure = false;                  // it meets the spot near its centre
   };
 
+  // Plays the cheese board when it waits for a press; true while the bot holds.
+  bool PlayBoard(User::Slingshot* sling);
   // True while a full-screen ad is up (the bot closes it when it can).
   bool HandleAd();
   // Presses the menu's play button once it takes presses; true while in the menu.
@@ -92,6 +102,10 @@ class AutoplayBot : public Component {
   std::mt19937 rng_;
   std::function<void(Vector2)> press_;
   std::function<void(Vector2)> tapScreen_;
+  std::function<void(Vector2)> holdDown_;
+  std::function<void()> holdUp_;
+  int64_t releaseFrame_ = -1;  // while holding on the cheese board: when to let go; -1: not holding
+  int64_t boardGapUntil_ = 0;  // a moment's look at the board before pressing
   int64_t menuPressFrame_ = -100;
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;

@@ -129,6 +129,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
     })->SetScreenTap([](Vector2 screen) {
       if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
+    })->SetHold([](Vector2 world) {
+      if (InputSystem* input = InputSystem::Current()) input->Press(world);
+    }, [] {
+      if (InputSystem* input = InputSystem::Current()) input->Release();
     });
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless

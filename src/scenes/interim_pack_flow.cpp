@@ -10,6 +10,7 @@
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "gameplay/spot_types.h"
+#include "level_design/i_extra_mode.h"
 #include "level_design/i_layout_solver.h"
 #include "level_design/i_pizza.h"
 #include "level_design/level_pack_asset.h"
@@ -154,8 +155,11 @@ void InterimPackFlowInstaller::OnFailed(int order) {
   using Services::Analytics::Events::FailRestoredAnalyticsEvent;
   if (auto fail = container_->Get<FailRestoredAnalyticsEvent>(Injection::Optional{}); fail.logger)
     fail.Log(Services::Analytics::LogKeyFormatter("game", "level", "fail"), nullptr);
-  Input::IInputLocker* locker = locker_;
-  CommonRoutineRunner::WaitOn(this, 0.4f, [locker] { locker->RequestUnlock(); });
+  // A failed cheese board leaves the table solved: it is offered again, as a continue would.
+  CommonRoutineRunner::WaitOn(this, 0.4f, [this, order] {
+    locker_->RequestUnlock();
+    if (order == -1 && zone_->IsSolved()) OnSolved();
+  });
 }
 
 void InterimPackFlowInstaller::OnSolved() {
@@ -163,7 +167,13 @@ void InterimPackFlowInstaller::OnSolved() {
   ILevelStructure* level = flow_->CurrentLevel();
   if (level && level->Table())
     Debug::Log(Format("Table solved :: level {0} :: score {1}", level->Table()->LevelNumber(), score_->LevelScore()));
-  if (level) level->ResolveExtra();
+  // The level's extra mode: a cheese board plays first and reports success again once won,
+  // with the first pizza saying STANDARD for that moment.
+  LevelDesign::IExtraMode* mode = level ? level->ResolveExtra() : nullptr;
+  if (mode && mode->Extras() != PIZZA_EXTRAS::STANDARD) {
+    container_->Inject(mode);
+    return;
+  }
   // A short pause and the closing sound; an ordinary table leaves to the right, a boss
   // table to the left and with the well-done voice once it is gone.
   const bool boss = level && level->Semantic() == LEVEL_SEMANTIC::BOSS;

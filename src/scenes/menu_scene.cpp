@@ -1,9 +1,14 @@
 #include "scenes/menu_scene.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "daily/daily_level_detail_screen.h"
+#include "daily/i_daily_controller.h"
 #include "navigation/main_screen_controller.h"
 #include "platform/di/injectable.h"
+#include "platform/di/project_context.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
@@ -12,11 +17,15 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "progress/player_properties.h"
+#include "scenes/daily_screens_entry.h"
 #include "scenes/loading_scene.h"
+#include "scenes/scenes.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "ui/elements/noisy_button.h"
 #include "ui/player_badge.h"
+#include "ui/screens/screen_resolver_button.h"
+#include "ui/screens/ui_screen_installer.h"
 
 namespace QV::Scenes {
 
@@ -28,7 +37,24 @@ class SauceCountLabel : public Text {
   void Show(int _sauses) { SetText(std::to_string(_sauses)); }
 };
 
+// Opens the daily entry screen before the menu's first frame when the run asked for it.
+class DailyEntryOpener : public Component {
+  PZ_INJECTABLE(DailyEntryOpener, Field(&DailyEntryOpener::openScreen))
+
+ public:
+  UI::Screens::OpenScreenDelegate openScreen;
+  void Start() override {
+    if (TakeOpenDailyEntry() && openScreen) openScreen(Challenges::Daily::DailyLevelDetailScreen::kScreenId);
+  }
+};
+
 namespace {
+
+// The daily challenge can be entered once its controller is bound app-wide.
+bool DailyChallengeBound() {
+  ProjectContext* project = ProjectContext::Instance();
+  return project && project->container().HasBinding<Challenges::Daily::IDailyController>();
+}
 
 constexpr int kTableOrder = -80, kSliceOrder = -70;
 constexpr float kTableScale = 0.7f;
@@ -107,14 +133,22 @@ void BuildMenuScene(Scene& s) {
   play->AddComponent<UI::Elements::NoisyButton>()->onClick().Subscribe(controller, [controller] { controller->LoadGameScene(); });
   UiLabel(*play, "Label", "PLAY", {0, 8}, {520, 170}, 92, Color::white())->bold = true;
 
-  // Shown until the daily challenge opens from here; it takes no press yet.
+  // The daily challenge's entry screen.
   GameObject* daily = UiElement(*canvas, "DailyButton", {0.5f, 0.5f}, {0, -815}, {440, 130});
   UiImage(daily, "sprites/ui/button")->preserveAspect = false;
-  daily->AddComponent<UI::Elements::NoisyButton>()->SetInteractable(false);
+  auto* dailyButton = daily->AddComponent<UI::Elements::NoisyButton>();
+  const bool dailyBound = DailyChallengeBound();
+  if (dailyBound) daily->AddComponent<UI::Screens::ScreenResolverButton>()->ScreenId = Challenges::Daily::DailyLevelDetailScreen::kScreenId;
+  else dailyButton->SetInteractable(false);
   UiImage(UiElement(*daily, "Icon", {0.5f, 0.5f}, {-140, 6}, {88, 88}), "sprites/menu/calendar")->raycastTarget = false;
   UiLabel(*daily, "Label", "DAILY", {40, 6}, {280, 110}, 60, Color::white())->bold = true;
 
-  AddShellScreens(s, *context);
+  std::vector<UI::Screens::ScreenTemplate> screens;
+  if (dailyBound) {
+    screens.push_back(DailyDetailTemplate());
+    s.CreateObject("[Daily Entry]")->AddComponent<DailyEntryOpener>();
+  }
+  AddShellScreens(s, *context, std::move(screens));
 }
 
 }  // namespace QV::Scenes

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "audio/audio_components_installer.h"
+#include "level_design/ingredient_resource_installer.h"
 #include "navigation/scene_navigation.h"
 #include "navigation/scene_type.h"
 #include "platform/di/project_context.h"
@@ -30,6 +31,9 @@ void BuildAppWide() {
     // Before the ads services: their providers take the rewarded continue facade.
     project.AddInstaller<RestoreFacadeInstaller>();
     project.AddInstaller(project.gameObject()->AddComponent<Services::Ads::AdsServicesInstaller>());
+    // App-wide too, for the daily receipt the daily challenge's records carry.
+    if (auto resources = IngredientResourceInstaller::Load("IngredientResources"))
+      project.AddInstaller<IngredientResourceInstaller>(*resources);
   });
 }
 
@@ -59,5 +63,12 @@ int g_startLevel = 0;
 void SetStartLevel(int n) { g_startLevel = n > 0 ? n : 0; }
 int TakeStartLevel() { return std::exchange(g_startLevel, 0); }
 bool HasStartLevel() { return g_startLevel > 0; }
+
+namespace {
+bool g_openDailyEntry = false;
+}
+
+void SetOpenDailyEntry(bool on) { g_openDailyEntry = on; }
+bool TakeOpenDailyEntry() { return std::exchange(g_openDailyEntry, false); }
 
 }  // namespace QV::Scenes

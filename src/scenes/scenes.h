@@ -19,6 +19,10 @@ void SetStartLevel(int n);
 int TakeStartLevel();
 // Whether a start level waits for the next owner.
 bool HasStartLevel();
+// The menu opens the daily entry screen when it is next built; the menu takes the request,
+// so a later visit opens as usual.
+void SetOpenDailyEntry(bool on);
+bool TakeOpenDailyEntry();
 }  // namespace Scenes
 
 }  // namespace QV

@@ -1,6 +1,7 @@
 #include "scenes/shell_screens.h"
 
 #include "scenes/loading_scene.h"
+#include "scenes/rank_screens.h"
 
 #include <string>
 
@@ -123,10 +124,12 @@ constexpr int kStageDots = 5;  // levels per pack in the shipped packs; extra do
 
 }  // namespace
 
-void AddShellScreens(Scene& s, SceneContext& context) {
+void AddShellScreens(Scene& s, SceneContext& context, std::vector<ScreenTemplate> sceneScreens) {
   GameObject* screensObject = s.CreateObject("[Screens]");
   auto* screens = screensObject->AddComponent<UIScreenInstaller>();
   screens->sceneScreens = {SettingsTemplate(), ShopTemplate()};
+  for (ScreenTemplate& t : RankScreens()) screens->sceneScreens.push_back(std::move(t));
+  for (ScreenTemplate& t : sceneScreens) screens->sceneScreens.push_back(std::move(t));
   context.AddInstaller(screens);
 
   GameObject* hud = s.CreateObject("HUD");

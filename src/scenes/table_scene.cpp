@@ -1,5 +1,6 @@
 #include "scenes/table_scene.h"
 
+#include "gameplay/cheese_board_extra.h"
 #include "gameplay/game_installers.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/ingredient_piece.h"
@@ -27,6 +28,7 @@
 #include "progress/game_flow_data_installer.h"
 #include "progress/level_pack_info_installer.h"
 #include "progress/popup_text_drawer.h"
+#include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
 #include "scenes/interim_pack_flow.h"
 #include "scenes/restoration_screens.h"
@@ -63,18 +65,8 @@ GameObject* SpriteObject(Scene& s, const char* name, const std::string& path, Ve
 
 }  // namespace
 
-void BuildGameScene(Scene& s) {
-  const TableSettings& cfg = TableSettings::Load();
-  auto resources = IngredientResourceInstaller::Load("IngredientResources");
-  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
-                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
-                                                         cfg.slicesPerPizza);
-  const char* first = LevelPackInfoInstaller::kFirstPackPath;
-  if (check->Survey(first) == 0) {
-    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
-    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
-    return;
-  }
+TableParts BuildTable(Scene& s, const TableSettings& cfg, const IngredientResourceInstaller* resources) {
+  TableParts parts;
   const auto& layers = cfg.layers;
   const int pieceLayer = layers.pieces, spotLayer = layers.spots, zoneLayer = layers.zone, touchLayer = layers.touch;
 
@@ -218,29 +210,38 @@ void BuildGameScene(Scene& s) {
   board->color = cfg.board.color;
   board->sortingOrder = kBoard;
   boardObject->SetActive(false);
+  (void)LevelDesign::CheeseBoardExtra::Registered();  // the mode it draws for
 
-  // Templates and the pack flow: the level packs, the progression, the outcome, the score.
-  GameObject* flowObject = s.CreateObject("[Pack Flow]");
-  auto* packs = flowObject->AddComponent<LevelPackInfoInstaller>();
-  auto* gameFlow = flowObject->AddComponent<GameFlowDataInstaller>();
-  auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
-  auto* score = flowObject->AddComponent<States::ScoreSystemInstaller>();
-  auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
+  parts.context = context;
+  parts.queue = queue;
+  parts.slingObject = slingObject;
+  parts.zoneObject = zoneObject;
+  parts.pizzaInstaller = pizzaInstaller;
+  parts.views = std::move(views);
+  parts.turntableAnimation = turntableAnimation;
+  parts.clothAnimator = clothAnimator;
+  parts.board = board;
+  return parts;
+}
+
+Template HotSpotTemplate(const TableSettings& cfg) {
+  const int spotLayer = cfg.layers.spots;
   const std::string hotSpotController = cfg.hotSpot.controller;
-  templates->hotSpotTemplate = Template{"HotSpot", [=](GameObject& root) {
-                                          root.SetLayer(spotLayer);
-                                          auto* view = AddSprite(&root, "", kOutline);
-                                          auto* box = root.AddComponent<BoxCollider2D>();
-                                          box->SetTrigger(true);
-                                          auto* animator = root.AddComponent<Animator>();
-                                          animator->SetController(hotSpotController);
-                                          auto* spot = root.AddComponent<IngredientHotSpot>();
-                                          spot->view = HandleOf(view);
-                                          spot->boxBody = HandleOf(box);
-                                          spot->animator = HandleOf(animator);
-                                        }};
+  return Template{"HotSpot", [=](GameObject& root) {
+                    root.SetLayer(spotLayer);
+                    auto* view = AddSprite(&root, "", kOutline);
+                    auto* box = root.AddComponent<BoxCollider2D>();
+                    box->SetTrigger(true);
+                    auto* animator = root.AddComponent<Animator>();
+                    animator->SetController(hotSpotController);
+                    auto* spot = root.AddComponent<IngredientHotSpot>();
+                    spot->view = HandleOf(view);
+                    spot->boxBody = HandleOf(box);
+                    spot->animator = HandleOf(animator);
+                  }};
+}
 
-  // Score pop-ups: world-space text over the table, drawn above everything on it.
+BeautyInstaller* AddScorePopups(Scene& s, const TableSettings& cfg) {
   GameObject* popupObject = s.CreateObject("[Score Popups]");
   auto* popups = popupObject->AddComponent<LevelDesign::PopupTextDrawer>();
   const TableSettings::Popup popupLook = cfg.popup;
@@ -250,7 +251,48 @@ void BuildGameScene(Scene& s) {
                                      text->SetColor(popupLook.color);
                                      text->sortingOrder = kPopup;
                                    }};
-  auto* beauty = popupObject->AddComponent<BeautyInstaller>();
+  return popupObject->AddComponent<BeautyInstaller>();
+}
+
+void AddTableInstallers(const TableParts& t) {
+  t.context->AddBindings([views = t.views, turntable = t.turntableAnimation, cloth = t.clothAnimator, board = t.board](DiContainer& c) {
+    c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
+    c.Bind<Animation>().WithId("pizza_table").FromInstance(turntable).AsSingle();
+    c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(cloth).AsSingle();
+    c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
+  });
+  t.context->AddInstaller(t.slingObject->GetComponent<UserInstalller>());
+  t.context->AddInstaller(t.pizzaInstaller);
+  t.context->AddInstaller(t.zoneObject->GetComponent<PizzaSkinInstaller>());
+}
+
+void BuildGameScene(Scene& s) {
+  const TableSettings& cfg = TableSettings::Load();
+  auto resources = IngredientResourceInstaller::Load("IngredientResources");
+  auto check = std::make_shared<LevelDesign::LevelCheck>(resources ? resources->spriteSets : std::vector<SpriteSetToKeyBinding>{},
+                                                         resources ? resources->skins : std::vector<Skin>{}, cfg.pizzaViews,
+                                                         cfg.slicesPerPizza);
+  const char* first = LevelPackInfoInstaller::kFirstPackPath;
+  if (check->Survey(first) == 0) {
+    Debug::LogError("Scene :: no playable level in any pack (see the lines above) :: the game cannot start");
+    Application::Quit(kNoPlayableLevelStatus, "no level of any pack can be played; the log says why");
+    return;
+  }
+  const TableParts table = BuildTable(s, cfg, resources.get());
+  SceneContext* context = table.context;
+  IngredientQueue* queue = table.queue;
+
+  // Templates and the pack flow: the level packs, the progression, the outcome, the score.
+  GameObject* flowObject = s.CreateObject("[Pack Flow]");
+  auto* packs = flowObject->AddComponent<LevelPackInfoInstaller>();
+  auto* gameFlow = flowObject->AddComponent<GameFlowDataInstaller>();
+  auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
+  auto* score = flowObject->AddComponent<States::ScoreSystemInstaller>();
+  auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
+  templates->hotSpotTemplate = HotSpotTemplate(cfg);
+
+  // Score pop-ups: world-space text over the table, drawn above everything on it.
+  auto* beauty = AddScorePopups(s, cfg);
 
   flow->queue = HandleOf(queue);
   context->AddInstaller(packs);
@@ -259,17 +301,10 @@ void BuildGameScene(Scene& s) {
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
+  context->AddInstaller<States::Ranking::RankingUpInstaller>();
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
-  context->AddBindings([=](DiContainer& c) {
-    c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle();
-    c.Bind<std::vector<PizzaSpot*>>().WithId("pizza_spot").FromInstance(views).AsSingle();
-    c.Bind<Animation>().WithId("pizza_table").FromInstance(turntableAnimation).AsSingle();
-    c.Bind<Animator>().WithId("tablecloth_switch").FromInstance(clothAnimator).AsSingle();
-    c.Bind<LineRenderer>().WithId("board").FromInstance(board).AsSingle();
-  });
-  context->AddInstaller(slingObject->GetComponent<UserInstalller>());
-  context->AddInstaller(pizzaInstaller);
-  context->AddInstaller(zoneObject->GetComponent<PizzaSkinInstaller>());
+  context->AddBindings([=](DiContainer& c) { c.Bind<LevelDesign::LevelCheck>().FromInstance(check.get()).AsSingle(); });
+  AddTableInstallers(table);
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
   AddGameHud(s, *context);

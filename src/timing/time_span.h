@@ -22,6 +22,11 @@ class TimeSpan {
   constexpr int64_t Ticks() const { return ticks_; }
   constexpr double TotalSeconds() const { return double(ticks_) / double(TicksPerSecond); }
   constexpr double TotalMilliseconds() const { return double(ticks_) / double(TicksPerMillisecond); }
+  // The parts a clock shows, each truncated toward zero, so a negative span has negative
+  // parts: hours of the day (whole days dropped), minutes, seconds.
+  constexpr int Hours() const { return int(ticks_ / (TicksPerSecond * 3600) % 24); }
+  constexpr int Minutes() const { return int(ticks_ / (TicksPerSecond * 60) % 60); }
+  constexpr int Seconds() const { return int(ticks_ / TicksPerSecond % 60); }
 
   constexpr auto operator<=>(const TimeSpan&) const = default;
   constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }

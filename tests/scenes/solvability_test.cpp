@@ -27,7 +27,8 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
   ASSERT_GE(levels.size(), 16u);
 
   GameObject* botObject = engine->persistentScene().CreateObject("bot");
-  botObject->AddComponent<App::AutoplayBot>(0.0, 7u, [this](Vector2 world) { input->Tap(world); });
+  botObject->AddComponent<App::AutoplayBot>(0.0, 7u, [this](Vector2 world) { input->Tap(world); })
+      ->SetHold([this](Vector2 world) { input->Press(world); }, [this] { input->Release(); });
   auto* zone = Resolve<PizzaZone>();
   int solved = 0, failed = 0;
   zone->PizzaDidFinishedWithSuccess().Subscribe([&](IPizzaSolver*) { ++solved; });
@@ -35,10 +36,11 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
 
   bool jump = true;
   for (auto& [pack, stage] : levels) {
-    // The pack flow builds the next level after a solved one; jump only after trouble.
+    // The pack flow builds the next level after a solved one (and its cheese board, if it
+    // has one); jump only after trouble.
     if (jump) PlayLevel(pack, stage);
     auto expected = LevelDesign::LevelPackAsset::Load(pack)->levels[size_t(stage)].get();
-    for (int wait = 0; Resolve<ILevelOwner>()->CurrentLevel() != expected && wait < 240; ++wait) RunFrames(1);
+    for (int wait = 0; Resolve<ILevelOwner>()->CurrentLevel() != expected && wait < 600; ++wait) RunFrames(1);
     ASSERT_EQ(Resolve<ILevelOwner>()->CurrentLevel(), expected) << pack << " level " << stage + 1 << " never started";
     auto* level = Resolve<ILevelOwner>()->CurrentLevel();
     int spots = 0;

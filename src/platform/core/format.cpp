@@ -1,5 +1,17 @@
 #include "platform/core/format.h"
 
+#include <cstdlib>
+
+namespace QV {
+
+std::string TwoDigits(long long v) {
+  std::string digits = std::to_string(std::llabs(v));
+  if (digits.size() < 2) digits.insert(0, "0");
+  return v < 0 ? "-" + digits : digits;
+}
+
+}  // namespace QV
+
 namespace QV::detail {
 
 std::string FormatPieces(std::string_view p, const std::vector<std::string>& args) {

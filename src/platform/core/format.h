@@ -24,6 +24,9 @@ std::string ToText(const T& v) {
 }
 }  // namespace detail
 
+// At least two digits, as "{0:00}" writes a whole number: 7 "07", 123 "123", -5 "-05".
+std::string TwoDigits(long long v);
+
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
   return detail::FormatPieces(pattern, {detail::ToText(args)...});

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/preferences.h"
+#include "daily/daily_challenge_master_installer.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
@@ -117,8 +118,8 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   state_->isReady = false;
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
-  // The data storage and the daily challenge's master installer are installed here once
-  // the daily challenge is built.
+  // The data storage is installed here once it is built.
+  c.Install<Challenges::Daily::DailyChallengeMasterInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()
       .FromInstance(IsRequirementLoaded([s = state_] { return s->app.load() != nullptr && s->isReady.load(); }))

@@ -1,0 +1,15 @@
+#pragma once
+// App-wide: the daily challenge's bindings. The frame timer is made at install time; the
+// period stopwatch, the skip delegate and the controller's integer values (by
+// DAILY_LEVEL_PROPERTIES) are read from the controller at each request, so every
+// injection sees the level of that moment.
+#include "platform/di/installer.h"
+
+namespace QV::Challenges::Daily {
+
+class DailyChallengeMasterInstaller final : public Installer {
+ public:
+  void InstallBindings(DiContainer& c) override;
+};
+
+}  // namespace QV::Challenges::Daily

@@ -1,0 +1,39 @@
+#include "daily/skip_challenge_handler.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
+
+namespace QV::Challenges::Daily {
+
+void SkipChallengeHandler::Awake() { gameObject()->SetActive(false); }
+
+void SkipChallengeHandler::OnEnable() {
+  if (!facade || listening_) return;
+  facade->Success().Subscribe(this, [this](IUsageFacade* f) { SkipSuccessful(f); });
+  facade->Cancel().Subscribe(this, [this] { SkipCanceled(); });
+  listening_ = true;
+}
+
+void SkipChallengeHandler::OnDisable() {
+  if (!facade || !listening_) return;
+  facade->Success().Unsubscribe(this);
+  facade->Cancel().Unsubscribe(this);
+  listening_ = false;
+}
+
+void SkipChallengeHandler::Confirmed() {
+  if (showRewarded) showRewarded();
+}
+
+void SkipChallengeHandler::SkipSuccessful(IUsageFacade*) {
+  if (skip) skip();
+  Close();
+}
+
+void SkipChallengeHandler::SkipCanceled() { Close(); }
+
+void SkipChallengeHandler::Close() {
+  if (Button* cancel = cancelButton.get()) cancel->Click();
+}
+
+}  // namespace QV::Challenges::Daily

@@ -1,0 +1,177 @@
+// The score screen in the real game scene: the count, the bonus offer and its video, the
+// finish and the one grant, whichever way the screen ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "progress/final_level_score_event.h"
+#include "progress/player_data.h"
+#include "progress/score_container.h"
+#include "restoration/i_usage_facade.h"
+#include "restoration/score_screen.h"
+#include "support/table_scene_fixture.h"
+#include "ui/screens/ui_screen_installer.h"
+
+namespace QV {
+namespace {
+
+using UI::Screens::OpenScreenDelegate;
+using UI::Screens::ScoreScreen;
+
+// The rewarded channel, answered by the test.
+class FakeAdsFacade final : public IUsageFacade {
+ public:
+  const std::string& Key() const override { return key_; }
+  Event<IUsageFacade*>& Success() override { return success_; }
+  Event<>& Cancel() override { return cancel_; }
+  void CallCancel() override { cancel_.Raise(); }
+  void CallSuccess() override { success_.Raise(this); }
+  void Clear() override {
+    success_.Clear();
+    cancel_.Clear();
+  }
+  size_t listeners() const { return success_.size() + cancel_.size(); }
+
+ private:
+  std::string key_ = "rewarded";
+  Event<IUsageFacade*> success_;
+  Event<> cancel_;
+};
+
+struct ScoreScreenTest : Testing::TableSceneTest {
+  ScoreScreenTest() {
+    record = Resolve<PlayerData>();
+    DiContainer& c = container();
+    c.Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(&ads).AsSingle();
+    c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] { ++videos; })).AsSingle();
+    c.Bind<IsRewardedLoaded>().FromInstance(IsRewardedLoaded([this] { return videoReady; })).AsSingle();
+  }
+  // The offer stands this long (0: the table was not solved).
+  void OfferFor(float seconds) {
+    container().Unbind<float>(States::STATE_FIELDS::SCORE_BONUS_TIMER);
+    container().Bind<float>().WithId(States::STATE_FIELDS::SCORE_BONUS_TIMER).FromInstance(seconds).AsSingle();
+  }
+  // Opens the screen on a level score of `levelScore`; grants count from here.
+  ScoreScreen* Open(int levelScore) {
+    auto* score = Resolve<States::ScoreContainer>();
+    score->Reset();
+    score->OnScoreGained({0, 0, 0}, levelScore);
+    before = record->CurrentScore();
+    auto* screen = dynamic_cast<ScoreScreen*>((*container().Resolve<OpenScreenDelegate>())(ScoreScreen::kScreenId));
+    alive = HandleOf(screen);
+    return screen;
+  }
+  int Granted() { return record->CurrentScore() - before; }
+  // Frames until the screen has gone (at most `limit`).
+  int FramesUntilGone(int limit) {
+    int n = 0;
+    while (alive && n < limit) RunFrames(1), ++n;
+    return n;
+  }
+  void Tap(const char* name) {
+    input->PressObject(name);
+    RunFrames(1);
+    input->Release();
+    RunFrames(1);
+  }
+
+  PlayerData* record = nullptr;
+  FakeAdsFacade ads;
+  int videos = 0;
+  bool videoReady = true;
+  int before = 0;
+  Handle<ScoreScreen> alive;
+};
+
+TEST_F(ScoreScreenTest, WithoutAnOfferItCountsFliesAndClosesAfterTwoAndAHalfSeconds) {
+  ScoreScreen* screen = Open(7);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->bonusedScoreLabel->text(), "14") << "twice the score";
+  EXPECT_TRUE(screen->offerCancelled()) << "withdrawn as the screen opens";
+  EXPECT_FALSE(screen->yesButton->gameObject()->activeSelf());
+  EXPECT_FALSE(screen->offerDurationSlider->gameObject()->activeSelf());
+  EXPECT_EQ(screen->offerDurationSlider->normalizedValue(), 0);
+
+  RunFrames(30);
+  const int halfway = std::stoi(screen->gainedScoreLabel->text());
+  EXPECT_TRUE(halfway > 0 && halfway < 7) << halfway;
+  RunFrames(35);
+  EXPECT_TRUE(screen->counterDone());
+  EXPECT_EQ(screen->gainedScoreLabel->text(), "7");
+  EXPECT_EQ(Granted(), 0) << "granted when the score has flown";
+
+  const int gone = 65 + FramesUntilGone(600);
+  EXPECT_NEAR(gone, 150, 6) << "1 s count, 1 s flight, 0.5 s pause";
+  EXPECT_EQ(Granted(), 7) << "once";
+  EXPECT_EQ(Resolve<States::ScoreContainer>()->LevelScore(), 0);
+  EXPECT_EQ(ads.listeners(), 0u);
+}
+
+TEST_F(ScoreScreenTest, APaidVideoDoublesTheScoreAndGrantsItOnce) {
+  OfferFor(5);
+  ScoreScreen* screen = Open(7);
+  ASSERT_TRUE(screen);
+  RunFrames(30);
+  EXPECT_TRUE(screen->yesButton->gameObject()->activeSelf());
+  const float left = screen->offerDurationSlider->normalizedValue();
+  EXPECT_TRUE(left > 0.85f && left < 0.95f) << left;
+
+  Tap("Yes");
+  EXPECT_EQ(videos, 1);
+  EXPECT_EQ(screen->gainedScoreLabel->text(), "7") << "the full count at once";
+  ads.CallSuccess();
+  EXPECT_TRUE(log.Contains("Bonus :: rewarded"));
+  EXPECT_EQ(screen->score(), 14);
+  EXPECT_FALSE(screen->yesButton->gameObject()->activeSelf());
+  RunFrames(62);
+  EXPECT_EQ(screen->gainedScoreLabel->text(), "14");
+  FramesUntilGone(600);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Granted(), 14) << "the bonus, once";
+}
+
+// An accepted offer always ends: whatever the video does, the plain score is granted.
+TEST_F(ScoreScreenTest, AnAcceptedVideoThatDoesNotPayOutFinishesWithThePlainScore) {
+  struct Case { const char* what; bool ready; bool cancel; int answerFrames; };
+  for (Case c : {Case{"cancelled", true, true, 90}, Case{"cancel ignored", true, false, 0},
+                 Case{"no video ready", false, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    OfferFor(5);
+    videoReady = c.ready;
+    ScoreScreen* screen = Open(7);
+    ASSERT_TRUE(screen);
+    RunFrames(20);
+    screen->AcceptOffer();
+    RunFrames(c.answerFrames);
+    if (c.cancel) ads.CallCancel();
+    const int limit = int((ScoreScreen::kVideoAnswerSeconds + 3) * 60);
+    const int frames = FramesUntilGone(limit);
+    EXPECT_FALSE(alive);
+    if (c.cancel || !c.ready) EXPECT_NEAR(frames, 90, 6) << "the flight and the pause";
+    else EXPECT_GE(frames, ScoreScreen::kVideoAnswerSeconds * 60) << "the video had its time";
+    EXPECT_EQ(Granted(), 7);
+    EXPECT_EQ(ads.listeners(), 0u);
+  }
+}
+
+TEST_F(ScoreScreenTest, ClosingEarlyGrantsOnceAndClearsTheLevelScore) {
+  OfferFor(5);
+  ScoreScreen* screen = Open(9);
+  ASSERT_TRUE(screen);
+  RunFrames(20);
+  Tap("Close");
+  RunFrames(1);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Granted(), 9);
+  EXPECT_EQ(Resolve<States::ScoreContainer>()->LevelScore(), 0);
+  EXPECT_EQ(ads.listeners(), 0u);
+  ads.CallSuccess();  // a late answer reaches nobody
+  EXPECT_EQ(Granted(), 9);
+}
+
+}  // namespace
+}  // namespace QV
