@@ -27,6 +27,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/app_platform.h"
+#include "platform/sdk/shutdown.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
@@ -190,6 +191,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     Describe(notices, std::current_exception());
   }
   Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
+  // The SDKs' threads start ending now, side by side, while the scenes go.
+  Sdk::SignalShutdown();
 
   // The app-wide end, after a fatal error too: scenes go while the systems they use are
   // still up, the persistent one last, so that what the game saves at the end is saved.
@@ -314,7 +317,15 @@ int RunLauncher(int argc, char** argv) {
   });
   GameSetup setup;
   setup.leaveAudioToExit = true;  // the process ends right after
-  return RunGame(*parsed, argv[0], setup);
+  const int status = RunGame(*parsed, argv[0], setup);
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return status;  // the sanitizers' leak and race checks run at exit
+#else
+  // All is saved, written and closed: the static objects' destructors would only free
+  // memory the kernel takes back anyway, and cost the exit more than a millisecond.
+  std::_Exit(status);
+#endif
 }
 
 }  // namespace QV::App

@@ -30,7 +30,8 @@ struct GameSetup {
 // Runs the game with parsed options; returns the exit status.
 int RunGame(const Options& options, const char* argv0, const GameSetup& setup = {});
 
-// Parses the command line, runs the game in a window or headless, returns the exit code.
+// Parses the command line, runs the game in a window or headless, returns the exit code;
+// after a run it ends the process itself with that code (main's caller only).
 int RunLauncher(int argc, char** argv);
 
 }  // namespace QV::App

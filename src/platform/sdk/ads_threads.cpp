@@ -40,6 +40,14 @@ void AdThreads::Loop() {
   }
 }
 
+void AdThreads::SignalStop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+}
+
 void AdThreads::Shutdown() {
   std::vector<Job> dropped;
   {

@@ -11,12 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdk/shutdown.h"
+
 namespace QV::Sdk {
 
-class AdThreads {
+class AdThreads : public StopSignalled {
  public:
   explicit AdThreads(int threads = 2);
-  ~AdThreads() { Shutdown(); }
+  ~AdThreads() {
+    Delist();
+    Shutdown();
+  }
   AdThreads(const AdThreads&) = delete;
   AdThreads& operator=(const AdThreads&) = delete;
 
@@ -24,6 +29,8 @@ class AdThreads {
   void Post(std::chrono::milliseconds delay, std::function<void()> job);
   // Not from a job.
   void Shutdown();
+  // The threads end after their current job, no new one starts; Shutdown drops the rest and joins.
+  void SignalStop() override;
 
  private:
   struct Job {

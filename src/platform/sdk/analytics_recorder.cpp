@@ -22,13 +22,18 @@ AnalyticsRecorder::AnalyticsRecorder(std::string dataDir, std::string service, s
 }
 
 AnalyticsRecorder::~AnalyticsRecorder() {
+  Delist();
+  SignalStop();
+  worker_.join();
+  Flush();
+}
+
+void AnalyticsRecorder::SignalStop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
-  worker_.join();
-  Flush();
 }
 
 void AnalyticsRecorder::Record(std::string line) {
@@ -50,6 +55,12 @@ void AnalyticsRecorder::Flush() {
 }
 
 void AnalyticsRecorder::Run() {
+  // The folder is made here, off the main thread: in a new data directory making it costs
+  // milliseconds, which the exit would otherwise pay when a short run writes first there.
+  if (!path_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  }
   std::unique_lock lock(mutex_);
   while (!stop_) {
     wake_.wait_for(lock, flushEvery_, [this] { return stop_; });

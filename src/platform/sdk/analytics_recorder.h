@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdk/shutdown.h"
+
 namespace QV::Sdk {
 
-class AnalyticsRecorder {
+class AnalyticsRecorder : public StopSignalled {
  public:
   AnalyticsRecorder(std::string dataDir, std::string service,
                     std::chrono::milliseconds flushEvery = std::chrono::milliseconds(200));
@@ -30,6 +32,9 @@ class AnalyticsRecorder {
 
   // The file the lines go to; empty when nothing is recorded.
   const std::string& path() const { return path_; }
+
+  // Ends the worker's periodic writes; what is queued afterwards the destructor writes.
+  void SignalStop() override;
 
  private:
   void Run();

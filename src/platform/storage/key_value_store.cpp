@@ -82,7 +82,11 @@ KeyValueStore::OpenResult KeyValueStore::OpenConnection(std::string& why) {
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // WAL is remembered by the file; synchronous is per connection, so both are set on every open.
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+  // Each commit is synced (FULL), so a save survives a crash or a power loss; the log is
+  // copied into the database now and then as it grows (every 64 pages) rather than at
+  // close, which would cost the exit two more syncs. The next open reads the log back.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=64"}) {
     rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
   }

@@ -114,6 +114,13 @@ TEST_F(KeyValueStoreTest, WriteAheadLogOfADamagedFileIsKeptAside) {
     ASSERT_TRUE(s.Open(file()));
     for (int i = 0; i < 200; ++i) s.SetInt("key" + std::to_string(i), i);
   }
+  {
+    // Those saves copied into the database, so that the log holds only the killed one.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   RunAndKill(file(), [](KeyValueStore& s) {
     s.SetInt("sause", 1);
     return s.Save();
