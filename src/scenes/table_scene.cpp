@@ -31,11 +31,11 @@
 #include "progress/popup_text_drawer.h"
 #include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
-#include "restoration/losing_state_installer.h"
 #include "navigation/scene_type.h"
 #include "restoration/game_play_progress_installer.h"
 #include "restoration/pizza_table_installer.h"
 #include "scenes/boss_animations.h"
+#include "scenes/restoration_screens.h"
 #include "scenes/scenes.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
@@ -323,8 +323,8 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
   AddGameHud(s, *context);
-  // The continue offers after a failure.
-  context->AddInstaller<LosingStateInstaller>();
+  // The continue offers and the screen after a failure.
+  AddRestorationScreen(s, *context);
 }
 
 }  // namespace QV::Scenes
