@@ -13,12 +13,13 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
-#include "restoration/losing_state_installer.h"
 #include "restoration/sause_count_display.h"
 #include "scenes/daily_screens.h"
 #include "platform/ui/image.h"
 #include "scenes/loading_scene.h"
+#include "scenes/restoration_screens.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_scene.h"
 #include "scenes/table_settings.h"
@@ -87,10 +88,11 @@ void BuildDailyScene(Scene& s) {
 
   context->AddInstaller(monitoring);
   context->AddInstaller(levelCore);
-  context->AddInstaller<LosingStateInstaller>();
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
+  // The restoration screen's return-home button and paid continue ask the promotion facade.
+  context->AddInstaller<States::Ranking::RankingUpInstaller>();
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([queue = table.queue, hud](DiContainer& c) {
     c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
@@ -100,6 +102,8 @@ void BuildDailyScene(Scene& s) {
   AddTableInstallers(table);
   context->AddInstaller(templates);
   AddShellScreens(s, *context, {DailyRewardTemplate(), DailyRetryTemplate()});
+  // The continue offers and the screen after a failure, as in the pack scene.
+  AddRestorationScreen(s, *context);
 }
 
 }  // namespace QV::Scenes
