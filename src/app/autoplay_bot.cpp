@@ -1,6 +1,7 @@
 #include "app/autoplay_bot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "gameplay/cheese_board_extra.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/table_settings.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV::App {
 
@@ -38,6 +40,8 @@ constexpr int kCloseDelay = 30;
 // press went nowhere.
 constexpr int kMenuGlance = 3;
 constexpr int kMenuRetry = 30;
+// A player reads a screen for a moment before pressing on.
+constexpr int kScreenGlance = 40;
 // A spot stays promised to a piece this many frames past its predicted arrival, so the
 // next throw does not aim at it while the catch is still to come.
 constexpr int kReserveSlack = 8;
@@ -53,6 +57,59 @@ constexpr float kMayGrow = 1.25f;
 constexpr float kMayShrink = 0.84f;
 constexpr float kSureMargin = 0.05f;
 }  // namespace
+
+namespace {
+// How much the bot wants to press a screen's button, by its name: lower first; -1 never.
+int ButtonRank(const std::string& name) {
+  std::string n;
+  for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
+  auto has = [&](const char* word) { return n.find(word) != std::string::npos; };
+  if (has("home") || has("exit") || has("menu") || has("share") || has("settings") || has("quit")) return -1;
+  if (has("accept") || has("offer") || has("proceed") || has("yes")) return 0;
+  if (has("continue") || has("great") || has("ok") || has("claim") || has("collect") || has("next")) return 1;
+  if (has("restart") || has("retry") || has("again")) return 2;
+  if (has("close") || has("no") || has("skip")) return 3;
+  return 4;
+}
+}  // namespace
+
+bool AutoplayBot::PressThroughScreens() {
+  if (!tapScreen_) return false;
+  Scene& s = Engine::Current()->activeScene();
+  UI::Screens::UIScreenBase* top = nullptr;
+  int topOrder = 0;
+  for (int i = 0; i < s.rootCount(); ++i) {
+    GameObject* root = s.GetRoot(i);
+    auto* screen = root->GetComponent<UI::Screens::UIScreenBase>();
+    if (!screen || screen->dismissed() || !screen->isActiveAndEnabled()) continue;
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    const int order = canvas ? canvas->sortingOrder : 0;
+    if (!top || order >= topOrder) top = screen, topOrder = order;
+  }
+  if (!top) {
+    screenPressFrame_ = -1;
+    return false;
+  }
+  Button* best = nullptr;
+  int bestRank = 0;
+  for (Button* b : top->gameObject()->GetComponentsInChildren<Button>()) {
+    const int rank = ButtonRank(b->gameObject()->name);
+    if (rank < 0 || !b->IsInteractable()) continue;
+    if (!best || rank < bestRank) best = b, bestRank = rank;
+  }
+  const int64_t now = Time::frameCount();
+  if (!best) {
+    screenPressFrame_ = -1;  // a glance again once something takes presses
+    return true;
+  }
+  if (screenPressFrame_ < 0) screenPressFrame_ = now + kScreenGlance;
+  if (now < screenPressFrame_) return true;
+  Vector2 corners[4];
+  RectTransform::Of(*best->gameObject()).GetCanvasCorners(corners);
+  tapScreen_(Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f));
+  screenPressFrame_ = now + kMenuRetry;
+  return true;
+}
 
 bool AutoplayBot::PlayBoard(User::Slingshot* sling) {
   const int64_t now = Time::frameCount();
@@ -239,6 +296,15 @@ void AutoplayBot::Update() {
   if (HandleAd()) return;
   if (InMenu()) return;
   menuPressFrame_ = -100;
+  if (releaseFrame_ >= 0) {  // a hold goes on, or ends, before anything else
+    if (User::Slingshot* sling = slingshot_.get()) {
+      if (PlayBoard(sling)) return;
+    } else {
+      holdUp_();
+      releaseFrame_ = -1;
+    }
+  }
+  if (PressThroughScreens()) return;
   if (!FindScene()) return;
   User::Slingshot* sling = slingshot_.get();
   IngredientQueue* queue = queue_.get();

@@ -97,7 +97,8 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   std::string json = s.SummaryJson();
   size_t at = 0;
   for (const char* key : {"frames", "tables_solved", "tables_failed", "throws", "score", "frame_ms_median", "frame_ms_p99",
-                          "frame_ms_max", "rss_mb", "level", "menu_ms", "scene_load_ms_max"}) {
+                          "frame_ms_max", "rss_mb", "level", "menu_ms", "scene_load_ms_max", "continues_sauce",
+                          "continues_video", "restarts", "rank_ups", "boss_levels", "cheese_boards"}) {
     size_t found = json.find(std::string("\"") + key + "\": ", at);
     ASSERT_NE(found, std::string::npos) << key << " in order in " << json;
     at = found;
@@ -109,7 +110,7 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   s.menuMs = 12.5;
   s.sceneLoadMsMax = 3.25;
   json = s.SummaryJson();
-  EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250, "), std::string::npos) << json;
 }
 
 TEST(RunStats, FrameTimePercentilesStayCloseToTheExactOnes) {

@@ -164,7 +164,7 @@ TEST_F(Board, TheTraceFollowsTheTurningRoundTheTable) {
   EXPECT_NEAR(p.x, -2, 1e-4);
   EXPECT_NEAR(p.y, 0.35f, 1e-4);
   EXPECT_EQ(p.z, 0);
-  EXPECT_EQ(trace->GetPosition(47), Vector3()) << "points ahead of the tick are not set yet";
+  EXPECT_EQ(trace->GetPosition(183), p) << "the points still to come wait on the tip";
 }
 
 TEST_F(Board, BadBuffersAreRefusedAndTheShippedAssetLoads) {

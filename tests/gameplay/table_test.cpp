@@ -21,7 +21,6 @@
 #include "platform/render/text_mesh.h"
 #include "level_design/i_level_structure.h"
 #include "progress/i_level_owner.h"
-#include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
 #include "services/remote_config/feature_option_type.h"
 #include "support/table_scene_fixture.h"
@@ -217,7 +216,7 @@ TEST_F(Table, TheNextTableReplacesEveryObjectOfTheLastOne) {
   Aim(Spots()[0]);
   Throw();
   UntilCaught(Spots()[0]);
-  scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
+  BuildTable();
   RunFrames(2);
   size_t live = 0;
   for (int i = 0; i < scene().rootCount(); ++i) live += scene().GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>(true).size();

@@ -13,7 +13,7 @@
 #include "progress/i_game_progress_flow.h"
 #include "progress/player_data.h"
 #include "progress/score_container.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/turntable_swap_system.h"
 #include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
 
@@ -100,9 +100,9 @@ TEST_F(GameScene, TheStartLevelIsReachedThroughThePackOrder) {
   auto* flow = Resolve<IGameProgressFlow>();  // from anywhere, round the packs
   for (int i = 0; i < 15; ++i) flow->ProgressPlayerFurther();
   ASSERT_EQ(Number(), 16);
-  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_TRUE(TurntableSwapSystem::StepToLevel(*flow, 3));
   EXPECT_EQ(Number(), 3);
-  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_TRUE(TurntableSwapSystem::StepToLevel(*flow, 3));
   EXPECT_EQ(Number(), 3) << "already there";
 }
 

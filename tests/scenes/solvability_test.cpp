@@ -48,6 +48,7 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
     const int budget = 60 * (20 + 4 * spots);  // frames: a generous human pace
     int before = solved, failedBefore = failed, frames = 0;
     while (solved == before && frames < budget) {  // after a failure, play on from the rewind
+      DismissScreens();  // a promotion's screen, pressed away
       RunFrames(1);
       ++frames;
     }

@@ -7,6 +7,8 @@
 
 #include "audio/preferences.h"
 #include "daily/daily_challenge_master_installer.h"
+#include "daily/daily_controller_installer.h"
+#include "data/data_serialization_installer.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
@@ -118,8 +120,9 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   state_->isReady = false;
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
-  // The data storage is installed here once it is built.
+  c.Install<Data::DataSerializationInstaller>();
   c.Install<Challenges::Daily::DailyChallengeMasterInstaller>();
+  c.Install<Challenges::Daily::DailyControllerInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()
       .FromInstance(IsRequirementLoaded([s = state_] { return s->app.load() != nullptr && s->isReady.load(); }))

@@ -1,0 +1,185 @@
+// The restoration screen in the pack scene, frame by frame: what it offers, when restart
+// becomes usable, the countdown and its pause, a paid continue and a cancelled video.
+#include <gtest/gtest.h>
+
+#include "audio/audio_player.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/text.h"
+#include "progress/i_leveling_facade.h"
+#include "progress/i_read_player_access.h"
+#include "restoration/i_restorator.h"
+#include "restoration/i_usage_facade.h"
+#include "restoration/restart_button.h"
+#include "restoration/restoration_ui_screen.h"
+#include "restoration/ticker_view.h"
+#include "services/ads/ad_delegates.h"
+#include "services/remote_config/features_configuration.h"
+#include "support/table_scene_fixture.h"
+
+namespace QV {
+namespace {
+
+using UI::Elements::RestartButton;
+using UI::Elements::TickerView;
+using UI::Screens::RestorationUIScreen;
+using UI::Screens::UIScreenBase;
+
+struct FakeLeveling : States::Ranking::ILevelingFacade {
+  Event<>& OnDone() override { return done; }
+  bool AreRequirementsMet() const override { return false; }
+  bool Present() override { return ++presented, false; }
+  bool Apply() override { return false; }
+  Event<> done;
+  int presented = 0;
+};
+
+// Pays as the pack game does: the sauce facade hears success; a video is requested.
+struct FakeRestorator : IRestorator {
+  void UseSause() override { sause->CallSuccess(); }
+  void UseAds() override { show(); }
+  IUsageFacade* sause = nullptr;
+  ShowRewardedVideo show;
+};
+
+struct RestorationScreen : Testing::TableSceneTest {
+  RestorationScreen() {
+    DiContainer& c = container();
+    restorator.sause = c.Resolve<IUsageFacade>(RESTORATION_FACADE_ID::SAUSE);
+    restorator.show = c.Get<ShowRewardedVideo>();
+    ads = c.Resolve<IUsageFacade>(RESTORATION_FACADE_ID::ADS);
+    // Conditional, so they stand in for the scene's own bindings of these.
+    auto always = [](const InjectContext&) { return true; };
+    c.Bind<IRestorator>().FromInstance(&restorator).When(always);
+    c.Bind<States::Ranking::ILevelingFacade>().FromInstance(&leveling).When(always);
+    c.Bind<OnFailRestored>().FromInstance(OnFailRestored([this] { ++restored; })).When(always);
+    c.Bind<IsRewardedLoaded>().FromInstance(IsRewardedLoaded([this] { return videoReady; })).When(always);
+    c.Bind<IsInterstitialVisible>().FromInstance(IsInterstitialVisible([this] { return interstitial; })).When(always);
+    c.Bind<ShowInterstitialAd>().FromInstance(ShowInterstitialAd([this] { ++interstitialAsks; })).When(always);
+    record = c.Resolve<IReadWritePlayerAccess>();
+  }
+
+  RestorationUIScreen* Open(int sauces, bool video) {
+    record->SetSauses(sauces);
+    videoReady = video;
+    auto* screen = dynamic_cast<RestorationUIScreen*>(container().Resolve<UIScreenBase>("restoration"));
+    opened = HandleOf(screen);
+    return screen;
+  }
+  TickerView* Ticker() { return opened ? dynamic_cast<TickerView*>(opened->ticker()) : nullptr; }
+  RestartButton* Restart() { return opened ? opened->restartButton.get() : nullptr; }
+  float RemoteDelay() { return container().Get<FeaturesConfiguration>().RestartDelayTime; }
+  AudioSource* OneShot() { return container().Resolve<AudioPlayer>()->oneShotSource(); }
+  // Frames of 1/60 s in `seconds`, rounded.
+  static int Frames(double seconds) { return int(seconds * 60 + 0.5); }
+  int Logged(const std::string& line) { return log.Count(line); }
+
+  FakeLeveling leveling;
+  FakeRestorator restorator;
+  IUsageFacade* ads = nullptr;
+  IReadWritePlayerAccess* record = nullptr;
+  Handle<RestorationUIScreen> opened;
+  bool videoReady = false, interstitial = false;
+  int restored = 0, interstitialAsks = 0;
+};
+
+TEST_F(RestorationScreen, WithNothingToOfferTheFailSoundPlaysAndRestartIsUsableAfterItsFixedWait) {
+  const int sounding = OneShot()->oneShotsPlaying();
+  RestorationUIScreen* screen = Open(0, false);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Ticker(), nullptr);
+  EXPECT_EQ(OneShot()->oneShotsPlaying(), sounding + 1) << "the fail sound";
+  EXPECT_TRUE(log.Contains("Restoration presented"));
+  EXPECT_EQ(screen->levelLabel->text(), "LEVEL 1");
+  EXPECT_EQ(screen->scoreLabel->text(), "SCORE 0");
+
+  RestartButton* restart = Restart();
+  EXPECT_FLOAT_EQ(restart->delayTime, 0.0f);
+  EXPECT_FALSE(restart->IsInteractable());
+  EXPECT_EQ(restart->colors().colorMultiplier, 0.0f) << "invisible at first";
+  // The wait, the fade, and the frame after the fade on which it becomes usable.
+  const int usable = Frames(RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
+  RunFrames(usable - 1);
+  EXPECT_FALSE(restart->IsInteractable());
+  EXPECT_GT(restart->colors().colorMultiplier, 0.5f) << "fading in";
+  RunFrames(1);
+  EXPECT_TRUE(restart->IsInteractable());
+  EXPECT_EQ(restart->colors().colorMultiplier, 1.0f);
+}
+
+TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAsARestart) {
+  const int sounding = OneShot()->oneShotsPlaying();
+  Open(2, true);  // a sauce beats the video
+  TickerView* ticker = Ticker();
+  ASSERT_NE(ticker, nullptr);
+  EXPECT_EQ(OneShot()->oneShotsPlaying(), sounding) << "no fail sound with an offer";
+  EXPECT_EQ(ticker->transform().parent(), &opened->transform());
+  EXPECT_FLOAT_EQ(Restart()->delayTime, RemoteDelay());
+  const int usable = Frames(RemoteDelay() + RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
+  RunFrames(usable - 1);
+  EXPECT_FALSE(Restart()->IsInteractable());
+  RunFrames(1);
+  EXPECT_TRUE(Restart()->IsInteractable());
+
+  record->SetCurrentLevel(3);
+  const Scene* before = &scene();
+  // The countdown's first step is on the ticker's first frame; 10 s later its time is up,
+  // and the frame after that the restart reloads the scene.
+  int frames = usable;
+  while (opened && frames < Frames(12)) {
+    RunFrames(1);
+    ++frames;
+  }
+  EXPECT_FALSE(opened) << "gone with the scene";
+  EXPECT_EQ(frames, Frames(TickerView::kDuration) + 2);
+  EXPECT_EQ(interstitialAsks, 1) << "an interstitial had its chance";
+  EXPECT_EQ(Logged("Analytics Event :: GAME_LEVEL_RESTART = {\"lvl\":1,\"saver\":2,\"xp_lvl\":1,\"score\":0}"), 1);
+  EXPECT_NE(&scene(), before) << "the scene was loaded again";
+  EXPECT_EQ(record->CurrentLevel(), 1) << "the run starts again";
+}
+
+TEST_F(RestorationScreen, TheCountdownStandsStillWhileAnInterstitialIsVisible) {
+  Open(1, false);
+  TickerView* ticker = Ticker();
+  ASSERT_NE(ticker, nullptr);
+  RunFrames(Frames(3));
+  const float left = ticker->timeLeft();
+  interstitial = true;
+  RunFrames(Frames(5));
+  EXPECT_FLOAT_EQ(ticker->timeLeft(), left);
+  interstitial = false;
+  RunFrames(1);
+  EXPECT_LT(ticker->timeLeft(), left);
+  RunFrames(Frames(6.5));
+  EXPECT_TRUE(opened) << "10 s of countdown have not passed yet";
+}
+
+TEST_F(RestorationScreen, APaidSauceResumesTheTableAndACancelledVideoLeavesOnlyRestart) {
+  Open(1, false);
+  RunFrames(2);
+  ASSERT_NE(Ticker(), nullptr);
+  Ticker()->Proceed();
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(leveling.presented, 1) << "a promotion earned on the table is applied";
+  EXPECT_EQ(Logged("Analytics Event :: GAME_LEVEL_CONTINUE = {\"lvl\":1,\"xp_lvl\":1,\"score\":0,\"saver\":1,\"continue\":\"saver\"}"), 1);
+  RunFrames(1);
+  EXPECT_FALSE(opened) << "dismissed";
+
+  // An earlier video paid out in this run; a new one is asked for and cancelled.
+  ads->CallSuccess();
+  Open(0, true);
+  RunFrames(2);
+  TickerView* ticker = Ticker();
+  ASSERT_NE(ticker, nullptr);
+  EXPECT_FALSE(Restart()->IsInteractable());
+  ticker->Proceed();
+  EXPECT_FALSE(ticker->gameObject()->activeSelf());
+  ads->CallCancel();
+  EXPECT_TRUE(Restart()->IsInteractable()) << "at once";
+  EXPECT_EQ(Restart()->colors().colorMultiplier, 1.0f);
+  EXPECT_EQ(restored, 1);
+  EXPECT_TRUE(opened);
+}
+
+}  // namespace
+}  // namespace QV
