@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autoplay_bot.h"
+#include "app/daily_run_observer.h"
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
@@ -126,6 +127,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
   host->AddComponent<RunObserver>(stats);
+  host->AddComponent<DailyRunObserver>(stats);
   if (opt.autoplay)
     host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
@@ -135,7 +137,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       if (InputSystem* input = InputSystem::Current()) input->Press(world);
     }, [] {
       if (InputSystem* input = InputSystem::Current()) input->Release();
-    });
+    })->SetDaily(opt.daily);
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
   // runs draw only the frames they photograph; a development build draws every frame,
@@ -158,6 +160,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     if (setup.registerScenes) setup.registerScenes(engine);
     else Scenes::RegisterAll(engine);
     if (opt.level > 0) Scenes::SetStartLevel(opt.level);
+    // The bot opens the daily entry from the menu by itself, as a player would.
+    if (opt.daily && !opt.autoplay) Scenes::SetOpenDailyEntry(true);
     engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;

@@ -7,11 +7,23 @@
 #include "gameplay/swap_trigger.h"
 #include "platform/di/di_container.h"
 #include "timing/frame_based_timer.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV {
 
 void FromScreen::Run() {
   if (!timer || !solver) return;
+  if (semantic == LEVEL_SEMANTIC::BOSS && container && container->HasBinding<UI::Screens::UIScreenBase>(kScoreScreenId)) {
+    if (auto* screen = container->Resolve<UI::Screens::UIScreenBase>(kScoreScreenId)) {
+      FromScreen self = *this;
+      screen->OnWillDismissed().Subscribe([self]() mutable { self.pauseThenLeave(); });
+      return;
+    }
+  }
+  pauseThenLeave();
+}
+
+void FromScreen::pauseThenLeave() {
   // The timer is app-wide; the queue is a scene object, so it tells whether the scene
   // is still there when the pause ends.
   Handle<IngredientQueue> scene = HandleOf(queue);

@@ -31,6 +31,9 @@ struct FromScreen {
 
  public:
   static constexpr float kPause = 0.3f;
+  // Opened after a solved boss level, before the table leaves, when the scene has it; the
+  // table leaves once it is dismissed.
+  static constexpr const char* kScoreScreenId = "score_screen";
 
   DiContainer* container = nullptr;  // re-injects the table objects
   LevelDesign::IExtraModeSolver* solver = nullptr;
@@ -44,9 +47,12 @@ struct FromScreen {
   AudioPlayer* player = nullptr;
   AudioClipRef audioClip;
 
-  // Starts the sequence; a record that was never injected does nothing.
+  // Starts the sequence (after the score screen on a boss level); a record that was never
+  // injected does nothing.
   void Run();
   void runInternal();
+  // The pause, then runInternal.
+  void pauseThenLeave();
   // The turntable has left: the next stage, then the next table.
   void DissolveCallback();
 };

@@ -43,7 +43,7 @@ TEST_F(Observer, CountsTheOutcomesFromTheGamesLogLines) {
   EXPECT_EQ(stats.cheeseBoards, 3);
   const std::string json = stats.SummaryJson();
   EXPECT_NE(json.find("\"scene_load_ms_max\": 0.000, \"continues_sauce\": 2, \"continues_video\": 1, \"restarts\": 1, "
-                      "\"rank_ups\": 1, \"boss_levels\": 2, \"cheese_boards\": 3}"),
+                      "\"rank_ups\": 1, \"boss_levels\": 2, \"cheese_boards\": 3, "),
             std::string::npos)
       << json;
 }

@@ -231,6 +231,8 @@ TEST_F(Table, ClosingATableSoundsAndBossLevelsOpenAndEndWithTheirOwn) {
   ASSERT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Semantic(), LEVEL_SEMANTIC::BOSS);
   float before = zone->turntable()->position().x;
   SolveByHand();
+  RunFrames(2);
+  DismissScreens();  // the score screen comes before a boss table leaves
   RunFrames(30);
   EXPECT_LT(zone->turntable()->position().x, before - 1) << "a boss table leaves to the left";
   EXPECT_EQ(SoundsOver(120), (std::vector<const AudioClip*>{Clip(SOUND_TYPE::WELL_DONE_VOICE)}));
