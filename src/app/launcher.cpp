@@ -27,6 +27,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
 #include "platform/sdk/shutdown.h"
 #include "platform/storage/player_prefs.h"
@@ -190,6 +191,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       // while the requirements are not in place each frame yields a millisecond, so a run's
       // frames are not all spent in the loading scene.
       if (opt.headless && !requirementsReady && !(requirementsReady = RequirementsReady())) SDL_Delay(1);
+      // Likewise the ad networks' loads, so that a headless run is offered rewarded videos.
+      else if (opt.headless && Sdk::AdWorkPending()) SDL_Delay(1);
     }
   } catch (...) {
     Describe(notices, std::current_exception());
