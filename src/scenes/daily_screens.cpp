@@ -47,8 +47,9 @@ Text* RewardRow(GameObject& card, const char* name, const char* icon, Vector2 ic
   GameObject* plate = UiElement(card, name, {0.5f, 0.5f}, {0, y}, {620, 170});
   UiImage(plate, nullptr, {1.0f, 0.96f, 0.87f, 0.9f})->raycastTarget = false;
   UiImage(UiElement(*plate, "Icon", {0.5f, 0.5f}, {-190, 0}, iconSize), icon)->raycastTarget = false;
-  Text* value = UiLabel(*plate, "Value", "", {70, 0}, {380, 140}, 84, kTomatoColor, TextAnchor::MiddleLeft);
+  Text* value = UiLabel(*plate, "Value", "", {90, 0}, {420, 140}, 76, kTomatoColor, TextAnchor::MiddleLeft);
   value->bold = true;
+  value->wrap = false;
   return value;
 }
 

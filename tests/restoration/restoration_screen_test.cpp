@@ -36,10 +36,14 @@ struct FakeLeveling : States::Ranking::ILevelingFacade {
 
 // Pays as the pack game does: the sauce facade hears success; a video is requested.
 struct FakeRestorator : IRestorator {
-  void UseSause() override { sause->CallSuccess(); }
+  void UseSause() override {
+    ++sauses;
+    sause->CallSuccess();
+  }
   void UseAds() override { show(); }
   IUsageFacade* sause = nullptr;
   ShowRewardedVideo show;
+  int sauses = 0;
 };
 
 struct RestorationScreen : Testing::TableSceneTest {
@@ -155,15 +159,20 @@ TEST_F(RestorationScreen, TheCountdownStandsStillWhileAnInterstitialIsVisible) {
 }
 
 TEST_F(RestorationScreen, APaidSauceResumesTheTableAndACancelledVideoLeavesOnlyRestart) {
+  AudioSource* music = container().Resolve<AudioPlayer>()->backgroundLoopSource();
+  const AudioClipRef tune = music->clip;
   Open(1, false);
+  EXPECT_EQ(music->clip.get(), container().Get<AudioClipRef>(SOUND_TYPE::TICKING).get()) << "the ticking in place of the music";
   RunFrames(2);
   ASSERT_NE(Ticker(), nullptr);
   Ticker()->Proceed();
+  EXPECT_EQ(restorator.sauses, 1);
   EXPECT_EQ(restored, 1);
   EXPECT_EQ(leveling.presented, 1) << "a promotion earned on the table is applied";
   EXPECT_EQ(Logged("Analytics Event :: GAME_LEVEL_CONTINUE = {\"lvl\":1,\"xp_lvl\":1,\"score\":0,\"saver\":1,\"continue\":\"saver\"}"), 1);
   RunFrames(1);
   EXPECT_FALSE(opened) << "dismissed";
+  EXPECT_EQ(music->clip.get(), tune.get()) << "the music is back with the ticker gone";
 
   // An earlier video paid out in this run; a new one is asked for and cancelled.
   ads->CallSuccess();
