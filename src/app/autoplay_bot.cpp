@@ -10,7 +10,10 @@
 #include "gameplay/ingredient_queue.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "daily/daily_retry_screen.h"
+#include "daily/daily_reward_screen.h"
 #include "navigation/scene_type.h"
+#include "platform/di/project_context.h"
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/table_settings.h"
+#include "services/ads/ad_delegates.h"
 #include "ui/screens/ui_screen_base.h"
 
 namespace QV::App {
@@ -294,6 +298,7 @@ bool AutoplayBot::HandleAd() {
 
 void AutoplayBot::Update() {
   if (HandleAd()) return;
+  if (daily_ && (DailyMenu() || DailyScreens())) return;
   if (InMenu()) return;
   menuPressFrame_ = -100;
   if (releaseFrame_ >= 0) {  // a hold goes on, or ends, before anything else
@@ -355,6 +360,65 @@ void AutoplayBot::Update() {
   press_({at.x, at.y});
   lastThrowFrame_ = now;
   ++throws_;
+}
+
+// ---- The daily challenge.
+
+bool AutoplayBot::RewardedReady() {
+  ProjectContext* app = ProjectContext::Instance();
+  if (!app || !app->hasRun()) return false;
+  IsRewardedLoaded loaded = app->container().Get<IsRewardedLoaded>(Injection::Optional{});
+  return loaded && loaded();
+}
+
+bool AutoplayBot::TapNamed(const char* name) {
+  if (!tapScreen_) return false;
+  GameObject* go = Engine::Current()->activeScene().Find(name);
+  Button* button = go ? go->GetComponent<Button>() : nullptr;
+  if (!button || !go->activeInHierarchy() || !button->IsInteractable()) return false;
+  const int64_t now = Time::frameCount();
+  if (dailyTapFrame_ < 0) dailyTapFrame_ = now + kMenuGlance;  // a look before the first tap
+  if (now < dailyTapFrame_) return true;
+  Vector2 corners[4];
+  RectTransform::Of(*go).GetCanvasCorners(corners);
+  tapScreen_(Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f));
+  dailyTapFrame_ = now + kMenuRetry;
+  return true;
+}
+
+bool AutoplayBot::DailyMenu() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::MAIN_SCENE)) return false;
+  GameObject* entry = s.Find("daily_detail_screen");
+  if (!entry) {
+    TapNamed("DailyButton");
+    return true;
+  }
+  GameObject* panel = s.Find("SkipPanel");
+  if (panel && panel->activeInHierarchy()) {
+    TapNamed("Confirm");
+    return true;
+  }
+  if (TapNamed("StartButton")) return true;
+  // Done for this period: the next daily level is a video away (or the period's end). The
+  // skip asks the network alone, not the continue pacing.
+  TapNamed("SkipButton");
+  return true;
+}
+
+bool AutoplayBot::DailyScreens() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::DAILY_SCENE)) return false;
+  if (s.Find(Challenges::Daily::DailyRewardScreen::kScreenId)) {
+    TapNamed("Claim");
+    return true;
+  }
+  if (s.Find(Challenges::Daily::DailyRetryScreen::kScreenId)) {
+    TapNamed(RewardedReady() ? "Retry" : "Decline");
+    return true;
+  }
+  dailyTapFrame_ = -1;
+  return false;
 }
 
 }  // namespace QV::App

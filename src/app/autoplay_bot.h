@@ -52,6 +52,11 @@ class AutoplayBot : public Component {
     holdUp_ = std::move(up);
     return this;
   }
+  // The daily challenge instead of the pack game: see the daily block below.
+  AutoplayBot* SetDaily(bool on) {
+    daily_ = on;
+    return this;
+  }
 
   void Update() override;
   int throws() const { return throws_; }
@@ -102,6 +107,20 @@ class AutoplayBot : public Component {
   void Place(Link& link, float ahead) const;
   // Follows a piece fired now through the candidates.
   Hit FirstHit(Vector2 from, float topY);
+
+  // ---- The daily challenge. In the menu the bot opens the daily entry and starts the
+  // level, or, when this period's challenge is done, skips to the next one through a
+  // rewarded video; in the daily scene it claims the reward and answers the retry offer
+  // (a video when the continue pacing offers one, else it declines). True while it handled
+  // a screen.
+  bool DailyMenu();
+  bool DailyScreens();
+  // Taps the middle of the named UI element of the active scene when it is shown and its
+  // button takes presses, at a player's pace; false when it cannot be tapped now.
+  bool TapNamed(const char* name);
+  static bool RewardedReady();
+  bool daily_ = false;
+  int64_t dailyTapFrame_ = -1;  // the next tap on a daily control is due then; -1: glance first
 
   double missRate_;
   std::mt19937 rng_;

@@ -52,15 +52,17 @@ void RunObserver::Hear(const std::string& line) {
     if (StartsWith(key, "GAME_LEVEL_CONTINUE = ")) {
       if (line.find("\"continue\":\"saver\"") != std::string::npos) ++sauce_;
       else if (line.find("\"continue\":\"rewarded\"") != std::string::npos) ++video_;
-    } else if (StartsWith(key, "GAME_LEVEL_RESTART = ")) {
-      ++restarts_;
     } else if (StartsWith(key, "GAME_XP_UP = ")) {
       ++rankUps_;
     }
     return;
   }
-  // A cheese board ends with its release's three lines, or held past its window.
-  if (StartsWith(line, "Min :: ")) {
+  if (line == "Progression :: restart from level 1") {
+    ++restarts_;
+  } else if (StartsWith(line, "Boss level :: open :: ")) {
+    ++bosses_;
+  } else if (StartsWith(line, "Min :: ")) {
+    // A cheese board ends with its release's three lines, or held past its window.
     releaseInWindow_ = EndsWith(line, ":: True");
   } else if (StartsWith(line, "Max :: ")) {
     ++boards_;
@@ -76,6 +78,7 @@ void RunObserver::TakeHeard() {
   stats_.restarts = restarts_;
   stats_.rankUps = rankUps_;
   stats_.cheeseBoards = boards_;
+  stats_.bossLevels = bosses_;
 }
 
 void RunObserver::NoteMenu() {
@@ -132,11 +135,8 @@ void RunObserver::LateUpdate() {
   if (stats_.menuMs < 0) NoteMenu();
   // After the frame's routines, which move on to the next level.
   if (owner_ && zone_)
-    if (ILevelStructure* level = owner_->CurrentLevel()) {
+    if (ILevelStructure* level = owner_->CurrentLevel())
       if (ITable* table = level->Table()) stats_.level = table->LevelNumber();
-      if (level != lastLevel_ && level->Semantic() == LEVEL_SEMANTIC::BOSS) ++stats_.bossLevels;
-      lastLevel_ = level;
-    }
 }
 
 void RunObserver::OnDestroy() {

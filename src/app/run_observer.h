@@ -2,7 +2,7 @@
 // Watches the run for its summary: in the table scenes the tables solved and failed,
 // throws, score and the level played; the time to the menu's first interactive frame; how
 // long each scene load takes; from the game's log lines the continues, restarts, rank-up
-// screens and cheese boards, and the boss levels begun.
+// screens, boss openings and cheese boards.
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -14,7 +14,6 @@
 
 namespace QV {
 class ILevelOwner;
-class ILevelStructure;
 namespace States {
 class ScoreContainer;
 }
@@ -50,10 +49,9 @@ class RunObserver : public Component {
   long long lastScore_ = 0;
   ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
   States::ScoreContainer* score_ = nullptr;  // likewise
-  const ILevelStructure* lastLevel_ = nullptr;  // the level seen last; levels live for the run
   int listener_ = -1;
   // Heard on any thread, taken on the main one.
-  std::atomic<int> sauce_{0}, video_{0}, restarts_{0}, rankUps_{0}, boards_{0};
+  std::atomic<int> sauce_{0}, video_{0}, restarts_{0}, rankUps_{0}, bosses_{0}, boards_{0};
   std::atomic<bool> releaseInWindow_{false};
   // A won cheese board reports success once more for the table it follows: not a new one.
   std::atomic<bool> boardWon_{false};

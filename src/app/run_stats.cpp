@@ -69,6 +69,12 @@ std::string RunStats::SummaryJson() const {
                 "\"boss_levels\": %d, \"cheese_boards\": %d",
                 continuesSauce, continuesVideo, restarts, rankUps, bossLevels, cheeseBoards);
   out += buf;
+  // The daily challenge's keys.
+  char streak[16] = "null";
+  if (dailyStreak >= 0) std::snprintf(streak, sizeof streak, "%d", dailyStreak);
+  std::snprintf(buf, sizeof buf, ", \"daily_solved\": %d, \"daily_failed\": %d, \"daily_streak\": %s", dailySolved,
+                dailyFailed, streak);
+  out += buf;
   return out + "}";
 }
 

@@ -49,10 +49,18 @@ struct RunStats {
   int bossLevels = 0;
   int cheeseBoards = 0;
 
+  // The daily challenge: attempts (loads of the daily scene) that reached the reward screen,
+  // and those that ended without it (time up, left, or restarted); the stored streak as last
+  // seen, -1 while the daily controller has not been made.
+  int dailySolved = 0;
+  int dailyFailed = 0;
+  int dailyStreak = -1;
+
   // One JSON object, keys in this order (new keys go last): frames, tables_solved,
   // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level,
   // menu_ms (null when the menu was not shown), scene_load_ms_max, continues_sauce,
-  // continues_video, restarts, rank_ups, boss_levels, cheese_boards.
+  // continues_video, restarts, rank_ups, boss_levels, cheese_boards, daily_solved,
+  // daily_failed, daily_streak (null when unknown).
   std::string SummaryJson() const;
 };
 

@@ -7,13 +7,17 @@
 
 namespace QV::UI::Elements {
 
+// The screen's own injection walks the ticker again once it has been moved into the screen:
+// a second injection keeps one payer and one overlap (a second overlap would keep the
+// ticking as the music to come back).
 void TickerView::DelegateCallback(ProceedRestorationDelegate _proceedCallback, IsInterstitialVisible _adsPresented) {
+  OnProceed_.UnsubscribeAll(this);
   if (_proceedCallback) OnProceed_.Subscribe(this, [cb = std::move(_proceedCallback)] { cb(); });
   adsPresented = std::move(_adsPresented);
 }
 
 void TickerView::TickingAudio(const AudioClipRef& _clip, AudioPlayer* _player) {
-  if (_player) _player->OverlapBackground(_clip, restoreDefaultBackground, kTickingVolume);
+  if (_player && !restoreDefaultBackground) _player->OverlapBackground(_clip, restoreDefaultBackground, kTickingVolume);
 }
 
 void TickerView::SetFill(float f) {

@@ -11,6 +11,7 @@
 #include "platform/engine/game_object.h"
 #include "progress/player_stored_progress_installer.h"
 #include "restoration/restore_facade_installer.h"
+#include "scenes/daily_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/table_scene.h"
@@ -55,6 +56,7 @@ void RegisterAll(Engine& engine) {
   Register(engine, SCENE_TYPE::INIT, &BuildLoadingScene);
   Register(engine, SCENE_TYPE::MAIN_SCENE, &BuildMenuScene);
   Register(engine, SCENE_TYPE::GAME_SCENE, &BuildGameScene);
+  Register(engine, SCENE_TYPE::DAILY_SCENE, &BuildDailyScene);
 }
 
 int FirstScene() { return int(SCENE_TYPE::INIT); }

@@ -24,10 +24,10 @@ TEST(Options, EveryOptionOfTheLauncher) {
   std::string error;
   auto o = Parse({"--headless", "--frames", "90", "--autoplay", "--bot-miss-rate", "0.3", "--seed", "7", "--data-dir", "d",
                   "--resources", "r", "--log", "l.log", "--screenshot", "a.png@10", "--screenshot", "b@c.png@20",
-                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12"},
+                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12", "--daily"},
                  error);
   ASSERT_TRUE(o) << error;
-  EXPECT_TRUE(o->headless && o->autoplay && o->devBuild && o->summary);
+  EXPECT_TRUE(o->headless && o->autoplay && o->devBuild && o->summary && o->daily);
   EXPECT_EQ(o->frames, 90);
   EXPECT_DOUBLE_EQ(o->botMissRate, 0.3);
   EXPECT_EQ(o->seed, 7u);

@@ -7,7 +7,6 @@
 
 #include "audio/preferences.h"
 #include "daily/daily_challenge_master_installer.h"
-#include "daily/daily_controller_installer.h"
 #include "data/data_serialization_installer.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
@@ -122,7 +121,6 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
   c.Install<Data::DataSerializationInstaller>();
   c.Install<Challenges::Daily::DailyChallengeMasterInstaller>();
-  c.Install<Challenges::Daily::DailyControllerInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()
       .FromInstance(IsRequirementLoaded([s = state_] { return s->app.load() != nullptr && s->isReady.load(); }))
