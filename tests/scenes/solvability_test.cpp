@@ -28,7 +28,10 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
 
   GameObject* botObject = engine->persistentScene().CreateObject("bot");
   botObject->AddComponent<App::AutoplayBot>(0.0, 7u, [this](Vector2 world) { input->Tap(world); })
-      ->SetHold([this](Vector2 world) { input->Press(world); }, [this] { input->Release(); });
+      ->SetHold([this](Vector2 world) { input->Press(world); }, [this] { input->Release(); })
+      // A slow run lets the ad stand-ins get ready, and an interstitial may come up after a
+      // rank-up: the bot closes it as a player would.
+      ->SetScreenTap([this](Vector2 screen) { input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}}); });
   auto* zone = Resolve<PizzaZone>();
   int solved = 0, failed = 0;
   zone->PizzaDidFinishedWithSuccess().Subscribe([&](IPizzaSolver*) { ++solved; });
