@@ -2,6 +2,8 @@
 
 #include "daily/daily_retry_screen.h"
 #include "daily/daily_reward_screen.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -58,6 +60,11 @@ Text* RewardRow(GameObject& card, const char* name, const char* icon, Vector2 ic
 ScreenTemplate DailyRewardTemplate() {
   return ScreenTemplate::Of<DailyRewardScreen>([](GameObject& root, DailyRewardScreen& screen) {
     GameObject& card = Card(root, "WELL DONE!", 1080);
+    // The card pops in when the screen opens.
+    card.AddComponent<Animation>()->playAutomatically = false;
+    auto* pop = card.AddComponent<Animator>();
+    pop->SetController("Animators/DailyReward");
+    screen.animator = HandleOf(pop);
     UiLabel(card, "About", "Daily challenge complete", {0, 300}, {760, 80}, 48, kInkColor)->bold = true;
     screen.rewardText = HandleOf(RewardRow(card, "Experience", "sprites/daily/exp_star", {140, 140}, 130));
     screen.sauseText = HandleOf(RewardRow(card, "Sauces", "sprites/ui/sauce", {110, 146}, -70));

@@ -208,7 +208,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
 
 TEST_F(DailyScene, RetryScreenButtons) {
   // The decline button leaves at once; a video that does not pay out leaves; a paid video
-  // reloads the level with the full time (last: after a payout the channel ignores cancels).
+  // reloads the level with the full time.
   struct Case {
     const char* name;
     void (*act)(DailyScene&);
