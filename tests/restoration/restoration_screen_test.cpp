@@ -122,6 +122,7 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
   ASSERT_NE(ticker, nullptr);
   EXPECT_EQ(OneShot()->oneShotsPlaying(), sounding) << "no fail sound with an offer";
   EXPECT_EQ(ticker->transform().parent(), &opened->transform());
+  EXPECT_FLOAT_EQ(ticker->transform().localPosition().y, TickerView::kOffsetY) << "whatever its template says";
   EXPECT_FLOAT_EQ(Restart()->delayTime, RemoteDelay());
   const int usable = Frames(RemoteDelay() + RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
   RunFrames(usable - 1);
