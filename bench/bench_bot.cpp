@@ -16,7 +16,11 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "progress/i_game_progress_flow.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/hot_spot_placer.h"
+#include "gameplay/ingredient_highlight.h"
+#include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_zone.h"
+#include "gameplay/turntable_swap_system.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -39,8 +43,12 @@ struct Table {
   // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
   void Rebuild() {
     auto& c = QV::SceneContext::Find(engine.activeScene())->container();
-    QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
-    engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
+    QV::TurntableSwapSystem::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
+    // The table is built as after a transition: placer, queue, highlight, zone.
+    c.Inject(c.Resolve<QV::HotSpotPlacer>());
+    c.Inject(c.Resolve<QV::IngredientQueue>());
+    c.Inject(c.Resolve<QV::IngredientHighlight>());
+    c.Inject(c.Resolve<QV::PizzaZone>());
     for (int i = 0; i < 70; ++i) engine.Frame(1.0 / 60);  // slid in
     framesLeft = kFramesPerTable;
   }

@@ -13,7 +13,11 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "progress/i_game_progress_flow.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/hot_spot_placer.h"
+#include "gameplay/ingredient_highlight.h"
+#include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_zone.h"
+#include "gameplay/turntable_swap_system.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -29,8 +33,12 @@ void BM_FourPizzaTableFrame(benchmark::State& state) {
   engine.LoadScene(int(QV::SCENE_TYPE::GAME_SCENE));
   auto& c = QV::SceneContext::Find(engine.activeScene())->container();
   // Pack 2, level 3: four pizzas on a turning table, each turning on its own.
-  QV::InterimPackFlowInstaller::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
-  engine.activeScene().Find("[Pack Flow]")->GetComponent<QV::InterimPackFlowInstaller>()->BuildTable();
+  QV::TurntableSwapSystem::StepToLevel(*c.Resolve<QV::IGameProgressFlow>(), 13);
+  // The table is built as after a transition: placer, queue, highlight, zone.
+  c.Inject(c.Resolve<QV::HotSpotPlacer>());
+  c.Inject(c.Resolve<QV::IngredientQueue>());
+  c.Inject(c.Resolve<QV::IngredientHighlight>());
+  c.Inject(c.Resolve<QV::PizzaZone>());
   QV::GameObject* bot = engine.persistentScene().CreateObject("bot");
   bot->AddComponent<QV::App::AutoplayBot>(0.0, 1u, [&](QV::Vector2 w) { input.Tap(w); });
   for (int i = 0; i < 90; ++i) engine.Frame(1.0 / 60);  // slid in, throwing

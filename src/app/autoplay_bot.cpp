@@ -1,6 +1,7 @@
 #include "app/autoplay_bot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "gameplay/cheese_board_extra.h"
@@ -9,7 +10,10 @@
 #include "gameplay/ingredient_queue.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "daily/daily_retry_screen.h"
+#include "daily/daily_reward_screen.h"
 #include "navigation/scene_type.h"
+#include "platform/di/project_context.h"
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -21,6 +25,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/table_settings.h"
+#include "services/ads/ad_delegates.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV::App {
 
@@ -38,6 +44,8 @@ constexpr int kCloseDelay = 30;
 // press went nowhere.
 constexpr int kMenuGlance = 3;
 constexpr int kMenuRetry = 30;
+// A player reads a screen for a moment before pressing on.
+constexpr int kScreenGlance = 40;
 // A spot stays promised to a piece this many frames past its predicted arrival, so the
 // next throw does not aim at it while the catch is still to come.
 constexpr int kReserveSlack = 8;
@@ -53,6 +61,59 @@ constexpr float kMayGrow = 1.25f;
 constexpr float kMayShrink = 0.84f;
 constexpr float kSureMargin = 0.05f;
 }  // namespace
+
+namespace {
+// How much the bot wants to press a screen's button, by its name: lower first; -1 never.
+int ButtonRank(const std::string& name) {
+  std::string n;
+  for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
+  auto has = [&](const char* word) { return n.find(word) != std::string::npos; };
+  if (has("home") || has("exit") || has("menu") || has("share") || has("settings") || has("quit")) return -1;
+  if (has("accept") || has("offer") || has("proceed") || has("yes")) return 0;
+  if (has("continue") || has("great") || has("ok") || has("claim") || has("collect") || has("next")) return 1;
+  if (has("restart") || has("retry") || has("again")) return 2;
+  if (has("close") || has("no") || has("skip")) return 3;
+  return 4;
+}
+}  // namespace
+
+bool AutoplayBot::PressThroughScreens() {
+  if (!tapScreen_) return false;
+  Scene& s = Engine::Current()->activeScene();
+  UI::Screens::UIScreenBase* top = nullptr;
+  int topOrder = 0;
+  for (int i = 0; i < s.rootCount(); ++i) {
+    GameObject* root = s.GetRoot(i);
+    auto* screen = root->GetComponent<UI::Screens::UIScreenBase>();
+    if (!screen || screen->dismissed() || !screen->isActiveAndEnabled()) continue;
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    const int order = canvas ? canvas->sortingOrder : 0;
+    if (!top || order >= topOrder) top = screen, topOrder = order;
+  }
+  if (!top) {
+    screenPressFrame_ = -1;
+    return false;
+  }
+  Button* best = nullptr;
+  int bestRank = 0;
+  for (Button* b : top->gameObject()->GetComponentsInChildren<Button>()) {
+    const int rank = ButtonRank(b->gameObject()->name);
+    if (rank < 0 || !b->IsInteractable()) continue;
+    if (!best || rank < bestRank) best = b, bestRank = rank;
+  }
+  const int64_t now = Time::frameCount();
+  if (!best) {
+    screenPressFrame_ = -1;  // a glance again once something takes presses
+    return true;
+  }
+  if (screenPressFrame_ < 0) screenPressFrame_ = now + kScreenGlance;
+  if (now < screenPressFrame_) return true;
+  Vector2 corners[4];
+  RectTransform::Of(*best->gameObject()).GetCanvasCorners(corners);
+  tapScreen_(Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f));
+  screenPressFrame_ = now + kMenuRetry;
+  return true;
+}
 
 bool AutoplayBot::PlayBoard(User::Slingshot* sling) {
   const int64_t now = Time::frameCount();
@@ -237,8 +298,18 @@ bool AutoplayBot::HandleAd() {
 
 void AutoplayBot::Update() {
   if (HandleAd()) return;
+  if (daily_ && (DailyMenu() || DailyScreens())) return;
   if (InMenu()) return;
   menuPressFrame_ = -100;
+  if (releaseFrame_ >= 0) {  // a hold goes on, or ends, before anything else
+    if (User::Slingshot* sling = slingshot_.get()) {
+      if (PlayBoard(sling)) return;
+    } else {
+      holdUp_();
+      releaseFrame_ = -1;
+    }
+  }
+  if (PressThroughScreens()) return;
   if (!FindScene()) return;
   User::Slingshot* sling = slingshot_.get();
   IngredientQueue* queue = queue_.get();
@@ -289,6 +360,65 @@ void AutoplayBot::Update() {
   press_({at.x, at.y});
   lastThrowFrame_ = now;
   ++throws_;
+}
+
+// ---- The daily challenge.
+
+bool AutoplayBot::RewardedReady() {
+  ProjectContext* app = ProjectContext::Instance();
+  if (!app || !app->hasRun()) return false;
+  IsRewardedLoaded loaded = app->container().Get<IsRewardedLoaded>(Injection::Optional{});
+  return loaded && loaded();
+}
+
+bool AutoplayBot::TapNamed(const char* name) {
+  if (!tapScreen_) return false;
+  GameObject* go = Engine::Current()->activeScene().Find(name);
+  Button* button = go ? go->GetComponent<Button>() : nullptr;
+  if (!button || !go->activeInHierarchy() || !button->IsInteractable()) return false;
+  const int64_t now = Time::frameCount();
+  if (dailyTapFrame_ < 0) dailyTapFrame_ = now + kMenuGlance;  // a look before the first tap
+  if (now < dailyTapFrame_) return true;
+  Vector2 corners[4];
+  RectTransform::Of(*go).GetCanvasCorners(corners);
+  tapScreen_(Canvas::CanvasToScreen((corners[0] + corners[2]) * 0.5f));
+  dailyTapFrame_ = now + kMenuRetry;
+  return true;
+}
+
+bool AutoplayBot::DailyMenu() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::MAIN_SCENE)) return false;
+  GameObject* entry = s.Find("daily_detail_screen");
+  if (!entry) {
+    TapNamed("DailyButton");
+    return true;
+  }
+  GameObject* panel = s.Find("SkipPanel");
+  if (panel && panel->activeInHierarchy()) {
+    TapNamed("Confirm");
+    return true;
+  }
+  if (TapNamed("StartButton")) return true;
+  // Done for this period: the next daily level is a video away (or the period's end). The
+  // skip asks the network alone, not the continue pacing.
+  TapNamed("SkipButton");
+  return true;
+}
+
+bool AutoplayBot::DailyScreens() {
+  Scene& s = Engine::Current()->activeScene();
+  if (s.buildIndex() != int(SCENE_TYPE::DAILY_SCENE)) return false;
+  if (s.Find(Challenges::Daily::DailyRewardScreen::kScreenId)) {
+    TapNamed("Claim");
+    return true;
+  }
+  if (s.Find(Challenges::Daily::DailyRetryScreen::kScreenId)) {
+    TapNamed(RewardedReady() ? "Retry" : "Decline");
+    return true;
+  }
+  dailyTapFrame_ = -1;
+  return false;
 }
 
 }  // namespace QV::App

@@ -6,7 +6,9 @@
 // A full-screen ad stops the play: the bot waits for the ad's close button, as a player
 // would once its countdown has run, and taps it a moment later (with the screen tap).
 // In the menu it presses play through the real button, as a player would, once the
-// button takes presses.
+// button takes presses. On a screen over the table (a continue offer, the restoration,
+// the score, a rank-up) it takes the offer or presses on, a moment after the button
+// takes presses. On the cheese board it holds and lets go as the trace closes its circle.
 //
 // It asks the game for what it needs: the slingshot's spawn point and throw, the zone's
 // spots and area, the spots' boxes and the motion clips that carry them. Each update it
@@ -50,6 +52,11 @@ class AutoplayBot : public Component {
     holdUp_ = std::move(up);
     return this;
   }
+  // The daily challenge instead of the pack game: see the daily block below.
+  AutoplayBot* SetDaily(bool on) {
+    daily_ = on;
+    return this;
+  }
 
   void Update() override;
   int throws() const { return throws_; }
@@ -82,6 +89,9 @@ class AutoplayBot : public Component {
     bool sure = false;                  // it meets the spot near its centre
   };
 
+  // Presses a button of the topmost open screen (an offer first, then what goes on: a
+  // continue, the restart, a close; never the way home or a share); true while one is open.
+  bool PressThroughScreens();
   // Plays the cheese board when it waits for a press; true while the bot holds.
   bool PlayBoard(User::Slingshot* sling);
   // True while a full-screen ad is up (the bot closes it when it can).
@@ -98,6 +108,20 @@ class AutoplayBot : public Component {
   // Follows a piece fired now through the candidates.
   Hit FirstHit(Vector2 from, float topY);
 
+  // ---- The daily challenge. In the menu the bot opens the daily entry and starts the
+  // level, or, when this period's challenge is done, skips to the next one through a
+  // rewarded video; in the daily scene it claims the reward and answers the retry offer
+  // (a video when the continue pacing offers one, else it declines). True while it handled
+  // a screen.
+  bool DailyMenu();
+  bool DailyScreens();
+  // Taps the middle of the named UI element of the active scene when it is shown and its
+  // button takes presses, at a player's pace; false when it cannot be tapped now.
+  bool TapNamed(const char* name);
+  static bool RewardedReady();
+  bool daily_ = false;
+  int64_t dailyTapFrame_ = -1;  // the next tap on a daily control is due then; -1: glance first
+
   double missRate_;
   std::mt19937 rng_;
   std::function<void(Vector2)> press_;
@@ -107,6 +131,7 @@ class AutoplayBot : public Component {
   int64_t releaseFrame_ = -1;  // while holding on the cheese board: when to let go; -1: not holding
   int64_t boardGapUntil_ = 0;  // a moment's look at the board before pressing
   int64_t menuPressFrame_ = -100;
+  int64_t screenPressFrame_ = -1;  // when to press the open screen's button; -1: no screen seen
   Handle<User::Slingshot> slingshot_;
   Handle<IngredientQueue> queue_;
   Handle<PizzaZone> zone_;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autoplay_bot.h"
+#include "app/daily_run_observer.h"
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
@@ -26,6 +27,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
 #include "platform/sdk/shutdown.h"
 #include "platform/storage/player_prefs.h"
@@ -125,6 +127,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
   host->AddComponent<RunObserver>(stats);
+  host->AddComponent<DailyRunObserver>(stats);
   if (opt.autoplay)
     host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
       if (InputSystem* input = InputSystem::Current()) input->Tap(world);
@@ -134,7 +137,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       if (InputSystem* input = InputSystem::Current()) input->Press(world);
     }, [] {
       if (InputSystem* input = InputSystem::Current()) input->Release();
-    });
+    })->SetDaily(opt.daily);
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
   // runs draw only the frames they photograph; a development build draws every frame,
@@ -157,6 +160,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     if (setup.registerScenes) setup.registerScenes(engine);
     else Scenes::RegisterAll(engine);
     if (opt.level > 0) Scenes::SetStartLevel(opt.level);
+    // The bot opens the daily entry from the menu by itself, as a player would.
+    if (opt.daily && !opt.autoplay) Scenes::SetOpenDailyEntry(true);
     engine.LoadScene(setup.firstScene >= 0 ? setup.firstScene : Scenes::FirstScene());
 
     using Clock = std::chrono::steady_clock;
@@ -186,6 +191,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       // while the requirements are not in place each frame yields a millisecond, so a run's
       // frames are not all spent in the loading scene.
       if (opt.headless && !requirementsReady && !(requirementsReady = RequirementsReady())) SDL_Delay(1);
+      // Likewise the ad networks' loads, so that a headless run is offered rewarded videos.
+      else if (opt.headless && Sdk::AdWorkPending()) SDL_Delay(1);
     }
   } catch (...) {
     Describe(notices, std::current_exception());

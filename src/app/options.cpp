@@ -26,6 +26,8 @@ const char* UsageText() {
          "  --remote-config SRC    the remote values: a JSON file or an http(s):// URL\n"
          "  --level N              start the pack game at level N of the pack order (from 1)\n"
          "  --summary              print one JSON object on the last line at exit\n"
+         "  --daily                the daily challenge: the menu opens its entry screen; with\n"
+         "                         --autoplay the bot plays the daily level\n"
          "  --help                 this text\n";
 }
 
@@ -42,7 +44,8 @@ static bool ParseLong(std::string_view s, long& out) {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   static const std::pair<std::string_view, bool Options::*> kFlags[] = {
       {"--headless", &Options::headless}, {"--autoplay", &Options::autoplay}, {"--dev-build", &Options::devBuild},
-      {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help}};
+      {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help},
+      {"--daily", &Options::daily}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
       {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
       {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig}};

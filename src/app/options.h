@@ -27,6 +27,7 @@ struct Options {
   bool devBuild = false;
   int level = 0;  // 0: where the game starts by itself; N >= 1: the Nth level of the pack order
   bool summary = false;
+  bool daily = false;  // the menu opens the daily entry; the bot plays the daily level
   bool help = false;
 };
 

@@ -59,10 +59,23 @@ std::string RunStats::SummaryJson() const {
   std::snprintf(buf, sizeof buf,
                 "{\"frames\": %lld, \"tables_solved\": %d, \"tables_failed\": %d, \"throws\": %d, \"score\": %lld, "
                 "\"frame_ms_median\": %.4f, \"frame_ms_p99\": %.4f, \"frame_ms_max\": %.4f, \"rss_mb\": %.1f, \"level\": %d, "
-                "\"menu_ms\": %s, \"scene_load_ms_max\": %.3f}",
+                "\"menu_ms\": %s, \"scene_load_ms_max\": %.3f",
                 static_cast<long long>(frames), tablesSolved, tablesFailed, throws, score, frameMs.Quantile(0.5),
                 frameMs.Quantile(0.99), frameMs.max(), ResidentMb(), level, menu, sceneLoadMsMax);
-  return buf;
+  std::string out = buf;
+  // The outcome of tables.
+  std::snprintf(buf, sizeof buf,
+                ", \"continues_sauce\": %d, \"continues_video\": %d, \"restarts\": %d, \"rank_ups\": %d, "
+                "\"boss_levels\": %d, \"cheese_boards\": %d",
+                continuesSauce, continuesVideo, restarts, rankUps, bossLevels, cheeseBoards);
+  out += buf;
+  // The daily challenge's keys.
+  char streak[16] = "null";
+  if (dailyStreak >= 0) std::snprintf(streak, sizeof streak, "%d", dailyStreak);
+  std::snprintf(buf, sizeof buf, ", \"daily_solved\": %d, \"daily_failed\": %d, \"daily_streak\": %s", dailySolved,
+                dailyFailed, streak);
+  out += buf;
+  return out + "}";
 }
 
 }  // namespace QV::App

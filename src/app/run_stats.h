@@ -39,10 +39,28 @@ struct RunStats {
   FrameTimeHistogram frameMs;  // wall time of each engine frame
   double menuMs = -1;          // process start to the menu's first interactive frame; -1: not shown
   double sceneLoadMsMax = 0;   // the longest scene load of the run, wall time
+  // The outcome of tables: continues paid with a sauce and with a rewarded video, restarts
+  // from the first level, rank-up screens shown, boss levels begun, cheese boards played
+  // (won or lost).
+  int continuesSauce = 0;
+  int continuesVideo = 0;
+  int restarts = 0;
+  int rankUps = 0;
+  int bossLevels = 0;
+  int cheeseBoards = 0;
+
+  // The daily challenge: attempts (loads of the daily scene) that reached the reward screen,
+  // and those that ended without it (time up, left, or restarted); the stored streak as last
+  // seen, -1 while the daily controller has not been made.
+  int dailySolved = 0;
+  int dailyFailed = 0;
+  int dailyStreak = -1;
 
   // One JSON object, keys in this order (new keys go last): frames, tables_solved,
   // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level,
-  // menu_ms (null when the menu was not shown), scene_load_ms_max.
+  // menu_ms (null when the menu was not shown), scene_load_ms_max, continues_sauce,
+  // continues_video, restarts, rank_ups, boss_levels, cheese_boards, daily_solved,
+  // daily_failed, daily_streak (null when unknown).
   std::string SummaryJson() const;
 };
 

@@ -1,5 +1,6 @@
 #include "daily/daily_challenge_master_installer.h"
 
+#include "daily/daily_controller_installer.h"
 #include "daily/daily_level_properties.h"
 #include "daily/daily_skip_delegate.h"
 #include "daily/i_daily_controller.h"
@@ -10,6 +11,8 @@
 namespace QV::Challenges::Daily {
 
 void DailyChallengeMasterInstaller::InstallBindings(DiContainer& c) {
+  // The stored record, the controller and its redraw notifier.
+  c.Install<DailyControllerInstaller>();
   // Its routines live on an app-wide object, so countdowns and the period's stopwatch run
   // across scene loads. One for the run, whoever binds it first.
   if (!c.HasBinding<FrameBasedTimer>())

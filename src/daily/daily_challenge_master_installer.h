@@ -1,5 +1,6 @@
 #pragma once
-// App-wide: the daily challenge's bindings. The frame timer is made at install time; the
+// App-wide: the daily challenge's bindings: the stored record, the controller and its
+// redraw notifier (DailyControllerInstaller), then the rest. The frame timer is made at install time; the
 // period stopwatch, the skip delegate and the controller's integer values (by
 // DAILY_LEVEL_PROPERTIES) are read from the controller at each request, so every
 // injection sees the level of that moment.

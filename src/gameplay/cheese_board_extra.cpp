@@ -83,7 +83,7 @@ void CheeseBoardExtra::FingerIsDown() {
     trace->gameObject()->SetActive(true);
     trace->transform().SetPosition({0, -2.5f, 0});
     trace->SetPosition(0, trace->transform().position());
-    trace->SetPosition(1, {0, -2, 0});
+    for (int i = 1; i < trace->positionCount(); ++i) trace->SetPosition(i, {0, -2, 0});
   }
   tick_ = 1;
 }
@@ -104,7 +104,9 @@ void CheeseBoardExtra::OnHold() {
     // The trace follows the table's turning on a circle of radius 2, starting below it.
     const float angle = SignedAngle(startingDirection_, solver->GetTableDirection());
     const Vector2 point = solver->GetTableCenter() + Toolkit::MathExtensions::Rotate({0, -1}, angle) * 2;
-    trace->SetPosition(tick_, {point.x, point.y, 0});
+    // The points still to come wait on the tip, so the line ends there and does not run
+    // on to wherever they were left.
+    for (int i = tick_; i < trace->positionCount(); ++i) trace->SetPosition(i, {point.x, point.y, 0});
   }
 }
 

@@ -42,9 +42,12 @@ bool LevelingSystem::Present() {
 }
 
 void LevelingSystem::OnScreenClosed() {
+  // A handler may end this facade (its requester lets it go once done): read nothing of
+  // it after the raise.
+  InterstitialOnSaver saver = interstitialOnSaver;
   screen_.reset();
   onDone_.Raise();
-  if (interstitialOnSaver) interstitialOnSaver();
+  if (saver) saver();
 }
 
 }  // namespace QV::States::Ranking

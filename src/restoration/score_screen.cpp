@@ -141,8 +141,8 @@ void ScoreScreen::AcceptOffer() {
   // finishes the screen with this score.
   SetNumber(gainedScoreLabel, score_);
   counterDone_ = true;
-  if (!facade_ || (isRewardedLoaded && !isRewardedLoaded())) {
-    Debug::Log("Bonus :: no video to show :: the score stays");
+  if (!facade_ || !showRewarded) {
+    Debug::Log("Bonus :: no rewarded channel :: the score stays");
     CancelOffer();
     return;
   }
@@ -151,7 +151,7 @@ void ScoreScreen::AcceptOffer() {
     Debug::Log("Bonus :: the video never answered :: the score stays");
     CancelOffer();
   });
-  if (showRewarded) showRewarded();
+  showRewarded();
 }
 
 void ScoreScreen::Grant() {

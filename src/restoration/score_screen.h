@@ -5,8 +5,8 @@
 // later. Closing it in any way sets the level score to 0 and grants the score exactly
 // once (the bonus when the video paid out, else the level score).
 //
-// An accepted offer whose video never answers cannot hold the screen: a cancel, a video
-// that is not ready, or no answer within kVideoAnswerSeconds all finish with the plain
+// An accepted offer whose video does not pay out cannot hold the screen: a cancel, no
+// rewarded channel, or no answer within kVideoAnswerSeconds all finish with the plain
 // score.
 #include <string>
 
@@ -32,7 +32,6 @@ namespace QV::UI::Screens {
 class ScoreScreen : public UIScreenBase {
   PZ_INJECTABLE(ScoreScreen, Field(&ScoreScreen::duration, States::STATE_FIELDS::SCORE_BONUS_TIMER),
                 Field(&ScoreScreen::showRewarded, Injection::Optional{}), Field(&ScoreScreen::addScore),
-                Field(&ScoreScreen::isRewardedLoaded, Injection::Optional{}),
                 Method(&ScoreScreen::OnPresented),
                 Method(&ScoreScreen::AdServiceHandles, Injection::Optional{RESTORATION_FACADE_ID::ADS}))
 
@@ -55,7 +54,6 @@ class ScoreScreen : public UIScreenBase {
   float duration = 0;  // seconds the offer stands; 0 withdraws it at once
   ShowRewardedVideo showRewarded;
   States::AddPlayerScoreReward addScore;
-  IsRewardedLoaded isRewardedLoaded;  // may be empty: then a video is assumed ready
 
   // Injection methods, in this order. _facade may be null: an accepted offer then ends
   // with the plain score.

@@ -50,7 +50,7 @@ GameObject* Button(GameObject& parent, const char* name, const char* sprite, Vec
 // canvas through a sprite view.
 PizzaSpot* Preview(GameObject& card) {
   const TableSettings& cfg = TableSettings::Load();
-  GameObject* stage = UiElement(card, "Preview", {0.5f, 0.5f}, {0, 385}, {600, 600});
+  GameObject* stage = UiElement(card, "Preview", {0.5f, 0.5f}, {0, 395}, {600, 600});
   UiImage(stage, cfg.turntable.sprite.c_str())->raycastTarget = false;
   GameObject* space = UiElement(*stage, "PizzaSpace", {0.5f, 0.5f}, {0, 0}, {600, 600});
   RectTransform::Of(*space).SetLocalScale({kPreviewUnits, kPreviewUnits, 1});

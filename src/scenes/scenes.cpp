@@ -11,7 +11,7 @@
 #include "platform/engine/game_object.h"
 #include "progress/player_stored_progress_installer.h"
 #include "restoration/restore_facade_installer.h"
-#include "scenes/interim_pack_flow.h"
+#include "scenes/daily_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/table_scene.h"
@@ -40,18 +40,23 @@ void BuildAppWide() {
 namespace {
 // Each scene makes the app-wide container first if no scene has yet: in a run that is the
 // loading scene; a test or a benchmark may start at any scene.
+int g_previousScene = -1, g_lastScene = -1;
 void Register(Engine& engine, SCENE_TYPE type, void (*build)(Scene&)) {
-  engine.RegisterScene(int(type), EnumName(type), [build](Scene& s) {
+  engine.RegisterScene(int(type), EnumName(type), [build, type](Scene& s) {
+    g_previousScene = std::exchange(g_lastScene, int(type));
     BuildAppWide();
     build(s);
   });
 }
 }  // namespace
 
+int PreviousScene() { return g_previousScene; }
+
 void RegisterAll(Engine& engine) {
   Register(engine, SCENE_TYPE::INIT, &BuildLoadingScene);
   Register(engine, SCENE_TYPE::MAIN_SCENE, &BuildMenuScene);
   Register(engine, SCENE_TYPE::GAME_SCENE, &BuildGameScene);
+  Register(engine, SCENE_TYPE::DAILY_SCENE, &BuildDailyScene);
 }
 
 int FirstScene() { return int(SCENE_TYPE::INIT); }

@@ -19,6 +19,8 @@ void SetStartLevel(int n);
 int TakeStartLevel();
 // Whether a start level waits for the next owner.
 bool HasStartLevel();
+// The scene built before the one being built now (or last built); -1 for none.
+int PreviousScene();
 // The menu opens the daily entry screen when it is next built; the menu takes the request,
 // so a later visit opens as usual.
 void SetOpenDailyEntry(bool on);

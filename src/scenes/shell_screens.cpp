@@ -16,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "progress/i_read_player_access.h"
+#include "restoration/sause_count_display.h"
 #include "ui/animation_config_installer.h"
 #include "ui/elements/level_label.h"
 #include "ui/elements/noisy_button.h"
@@ -187,13 +188,22 @@ void AddGameHud(Scene& s, SceneContext& context) {
   bar->currentLevelLabel = HandleOf(rankLevel);
   bar->currentRankLabel = HandleOf(rankTitle);
 
+  // The sauces in a badge on the shop button; refreshed with the other player widgets.
+  GameObject* saucesObject = UiElement(*hud, "SauceCount", {0, 1}, {150, -130}, {64, 64});
+  UiImage(saucesObject, "sprites/ui/count_badge")->raycastTarget = false;
+  Text* saucesText = UiLabel(*saucesObject, "Count", "0", {0, 1}, {64, 56}, 36, Color::white());
+  saucesText->bold = true;
+  auto* sauces = saucesObject->AddComponent<SauseCountDisplay>();
+  sauces->label = HandleOf(saucesText);
+
   // No duration in the scene data: the first fill jumps, later refreshes glide for 0.5 s.
   context.AddInstaller(hud->AddComponent<AnimationConfigInstaller>());
-  context.AddBindings([level, stages, bar](DiContainer& c) {
+  context.AddBindings([level, stages, bar, sauces](DiContainer& c) {
     c.Bind<LevelLabel>().FromInstance(level).AsSingle();
     c.Bind<UIPackStageController>().FromInstance(stages).AsSingle();
     c.Bind<PlayerProgressBar>().FromInstance(bar).AsSingle();
     c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(bar).AsSingle();
+    c.Bind<IObserver<IReadPlayerAccess>>().FromInstance(sauces).AsSingle();
   });
 }
 

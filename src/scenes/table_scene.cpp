@@ -8,6 +8,7 @@
 #include "gameplay/pizza_spot.h"
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
+#include "gameplay/swap_system_installer.h"
 #include "level_design/ingredient_resource_installer.h"
 #include "level_design/level_check.h"
 #include "platform/animation/animation.h"
@@ -30,8 +31,12 @@
 #include "progress/popup_text_drawer.h"
 #include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
-#include "restoration/losing_state_installer.h"
-#include "scenes/interim_pack_flow.h"
+#include "navigation/scene_type.h"
+#include "restoration/game_play_progress_installer.h"
+#include "restoration/pizza_table_installer.h"
+#include "scenes/boss_animations.h"
+#include "scenes/restoration_screens.h"
+#include "scenes/scenes.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_settings.h"
 #include "services/remote_config/feature_option_type.h"
@@ -282,11 +287,19 @@ void BuildGameScene(Scene& s) {
   SceneContext* context = table.context;
   IngredientQueue* queue = table.queue;
 
-  // Templates and the pack flow: the level packs, the progression, the outcome, the score.
+  // Templates and the pack flow: the level packs, the progression, the stage transition,
+  // the outcome, the score.
   GameObject* flowObject = s.CreateObject("[Pack Flow]");
   auto* packs = flowObject->AddComponent<LevelPackInfoInstaller>();
   auto* gameFlow = flowObject->AddComponent<GameFlowDataInstaller>();
-  auto* flow = flowObject->AddComponent<InterimPackFlowInstaller>();
+  auto* swap = flowObject->AddComponent<SwapSystemInstaller>();
+  swap->bossLevelBeginAnimation = BossLevelBeginTemplate();
+  swap->bossLevelDoneAnimation = BossLevelDoneTemplate();
+  swap->startLevel = TakeStartLevel();  // the launcher's --level
+  swap->restart = PreviousScene() == int(SCENE_TYPE::GAME_SCENE);  // only a restart reloads it
+  auto* tableOutcome = flowObject->AddComponent<PizzaTableInstaller>();
+  tableOutcome->queue = HandleOf(queue);
+  auto* progress = flowObject->AddComponent<GamePlayProgressInstaller>();
   auto* score = flowObject->AddComponent<States::ScoreSystemInstaller>();
   auto* templates = flowObject->AddComponent<GameTemplatesInstaller>();
   templates->hotSpotTemplate = HotSpotTemplate(cfg);
@@ -294,10 +307,12 @@ void BuildGameScene(Scene& s) {
   // Score pop-ups: world-space text over the table, drawn above everything on it.
   auto* beauty = AddScorePopups(s, cfg);
 
-  flow->queue = HandleOf(queue);
   context->AddInstaller(packs);
   context->AddInstaller(gameFlow);
-  context->AddInstaller(flow);
+  // Its first run starts the level the table objects below are built from.
+  context->AddInstaller(swap);
+  context->AddInstaller(tableOutcome);
+  context->AddInstaller(progress);
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
@@ -308,8 +323,8 @@ void BuildGameScene(Scene& s) {
   context->AddInstaller(templates);
   AddShellScreens(s, *context);
   AddGameHud(s, *context);
-  // The continue offers after a failure.
-  context->AddInstaller<LosingStateInstaller>();
+  // The continue offers and the screen after a failure.
+  AddRestorationScreen(s, *context);
 }
 
 }  // namespace QV::Scenes

@@ -24,10 +24,10 @@ TEST(Options, EveryOptionOfTheLauncher) {
   std::string error;
   auto o = Parse({"--headless", "--frames", "90", "--autoplay", "--bot-miss-rate", "0.3", "--seed", "7", "--data-dir", "d",
                   "--resources", "r", "--log", "l.log", "--screenshot", "a.png@10", "--screenshot", "b@c.png@20",
-                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12"},
+                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12", "--daily"},
                  error);
   ASSERT_TRUE(o) << error;
-  EXPECT_TRUE(o->headless && o->autoplay && o->devBuild && o->summary);
+  EXPECT_TRUE(o->headless && o->autoplay && o->devBuild && o->summary && o->daily);
   EXPECT_EQ(o->frames, 90);
   EXPECT_DOUBLE_EQ(o->botMissRate, 0.3);
   EXPECT_EQ(o->seed, 7u);
@@ -97,7 +97,8 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   std::string json = s.SummaryJson();
   size_t at = 0;
   for (const char* key : {"frames", "tables_solved", "tables_failed", "throws", "score", "frame_ms_median", "frame_ms_p99",
-                          "frame_ms_max", "rss_mb", "level", "menu_ms", "scene_load_ms_max"}) {
+                          "frame_ms_max", "rss_mb", "level", "menu_ms", "scene_load_ms_max", "continues_sauce",
+                          "continues_video", "restarts", "rank_ups", "boss_levels", "cheese_boards"}) {
     size_t found = json.find(std::string("\"") + key + "\": ", at);
     ASSERT_NE(found, std::string::npos) << key << " in order in " << json;
     at = found;
@@ -109,7 +110,7 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   s.menuMs = 12.5;
   s.sceneLoadMsMax = 3.25;
   json = s.SummaryJson();
-  EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250, "), std::string::npos) << json;
 }
 
 TEST(RunStats, FrameTimePercentilesStayCloseToTheExactOnes) {

@@ -149,6 +149,9 @@ class DailyEntryScreenTest : public Testing::EngineTest {
     screens = NewObject("[Screens]")->AddComponent<UI::Screens::UIScreenInstaller>();
     screens->sceneScreens = {Scenes::DailyDetailTemplate()};
     c.Install<DailyChallengeMasterInstaller>();
+    // The real bindings but for the controller and its notifier: the test drives those.
+    c.Unbind<IDailyController>();
+    c.Unbind<IDailyLevelContent>();
     c.Bind<IDailyController>().FromInstance(static_cast<IDailyController*>(&controller));
     c.Bind<IDailyLevelContent>().FromInstance(static_cast<IDailyLevelContent*>(&content));
     c.BindInterfacesAndSelfTo<ActiveDailyChallengeAnalyticsData>().AsTransient();

@@ -21,6 +21,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/render/line_renderer.h"
 #include "progress/i_level_owner.h"
+#include "restoration/restoration_ui_screen.h"
+#include "restoration/ticker_view.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -164,7 +166,7 @@ TEST_F(Board, TheTraceFollowsTheTurningRoundTheTable) {
   EXPECT_NEAR(p.x, -2, 1e-4);
   EXPECT_NEAR(p.y, 0.35f, 1e-4);
   EXPECT_EQ(p.z, 0);
-  EXPECT_EQ(trace->GetPosition(47), Vector3()) << "points ahead of the tick are not set yet";
+  EXPECT_EQ(trace->GetPosition(183), p) << "the points still to come wait on the tip";
 }
 
 TEST_F(Board, BadBuffersAreRefusedAndTheShippedAssetLoads) {
@@ -228,7 +230,7 @@ TEST_F(BoardInScene, AWonBoardGoesOnToTheNextTableWithTheLockBalanced) {
   EXPECT_TRUE(sling->enabled());
 }
 
-TEST_F(BoardInScene, AnEarlyReleaseFailsTheTableWithNoOneToBlame) {
+TEST_F(BoardInScene, AnEarlyReleaseFailsTheTableAndAContinuePlaysTheBoardAgain) {
   Press();
   RunFrames(100);
   input->Release();
@@ -237,6 +239,30 @@ TEST_F(BoardInScene, AnEarlyReleaseFailsTheTableWithNoOneToBlame) {
   EXPECT_TRUE(sling->TouchBegan().empty()) << "the board has stopped listening";
   EXPECT_FALSE(sling->enabled()) << "the failure handler locked input";
   EXPECT_TRUE(zone->IsSolved()) << "the table is still solved, so a continue starts the board again";
+
+  // A fresh player has a sauce: the restoration screen offers it, and paying starts the
+  // board again, with nothing left locked once the screen has gone.
+  UI::Screens::RestorationUIScreen* screen = nullptr;
+  for (int f = 0; f < 120 && !screen; ++f) {
+    RunFrames(1);
+    for (int i = 0; i < scene().rootCount() && !screen; ++i)
+      screen = scene().GetRoot(i)->GetComponent<UI::Screens::RestorationUIScreen>();
+  }
+  ASSERT_NE(screen, nullptr) << "the failure opens the restoration screen";
+  RunFrames(2);
+  auto* ticker = screen->gameObject()->GetComponentInChildren<UI::Elements::TickerView>();
+  ASSERT_NE(ticker, nullptr) << "with the sauce offer";
+  ticker->Proceed();
+  RunFrames(2);
+  EXPECT_FALSE(sling->TouchBegan().empty()) << "the board waits again";
+  EXPECT_EQ(lock->lockRequests(), 0);
+  EXPECT_TRUE(sling->enabled());
+  Press();
+  RunFrames(180);
+  input->Release();
+  RunFrames(200);
+  EXPECT_EQ(successes, 2) << "won on the second try";
+  EXPECT_EQ(lock->lockRequests(), 0) << "after the next table slid in";
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "platform/render/text_mesh.h"
 #include "level_design/i_level_structure.h"
 #include "progress/i_level_owner.h"
-#include "scenes/interim_pack_flow.h"
 #include "scenes/table_scene.h"
 #include "services/remote_config/feature_option_type.h"
 #include "support/table_scene_fixture.h"
@@ -217,7 +216,7 @@ TEST_F(Table, TheNextTableReplacesEveryObjectOfTheLastOne) {
   Aim(Spots()[0]);
   Throw();
   UntilCaught(Spots()[0]);
-  scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
+  BuildTable();
   RunFrames(2);
   size_t live = 0;
   for (int i = 0; i < scene().rootCount(); ++i) live += scene().GetRoot(i)->GetComponentsInChildren<IngredientHotSpot>(true).size();
@@ -232,6 +231,8 @@ TEST_F(Table, ClosingATableSoundsAndBossLevelsOpenAndEndWithTheirOwn) {
   ASSERT_EQ(Resolve<ILevelOwner>()->CurrentLevel()->Semantic(), LEVEL_SEMANTIC::BOSS);
   float before = zone->turntable()->position().x;
   SolveByHand();
+  RunFrames(2);
+  DismissScreens();  // the score screen comes before a boss table leaves
   RunFrames(30);
   EXPECT_LT(zone->turntable()->position().x, before - 1) << "a boss table leaves to the left";
   EXPECT_EQ(SoundsOver(120), (std::vector<const AudioClip*>{Clip(SOUND_TYPE::WELL_DONE_VOICE)}));

@@ -110,10 +110,7 @@ TEST_F(NavigationTest, PlayEntersTheGameAtSixtyAndLeavingReturnsToTheMenuAtThirt
   RunFrames(1);
   GameObject* daily = scene().Find("DailyButton");
   ASSERT_NE(daily, nullptr);
-  EXPECT_FALSE(daily->GetComponent<Button>()->IsInteractable()) << "shown disabled until the daily challenge exists";
-  PressUi("DailyButton");
-  RunFrames(3);
-  EXPECT_EQ(active(), int(SCENE_TYPE::MAIN_SCENE));
+  EXPECT_TRUE(daily->GetComponent<Button>()->IsInteractable()) << "the daily challenge is bound app-wide";
 
   Application::SetTargetFrameRate(30);
   PressUi("PlayButton");

@@ -13,7 +13,7 @@
 #include "progress/i_game_progress_flow.h"
 #include "progress/player_data.h"
 #include "progress/score_container.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/turntable_swap_system.h"
 #include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
 
@@ -23,7 +23,8 @@ namespace {
 struct GameScene : Testing::TableSceneTest {
   void Bot() {
     GameObject* bot = engine->persistentScene().CreateObject("bot");
-    bot->AddComponent<App::AutoplayBot>(0.0, 3u, [this](Vector2 world) { input->Tap(world); });
+    bot->AddComponent<App::AutoplayBot>(0.0, 3u, [this](Vector2 world) { input->Tap(world); })
+        ->SetHold([this](Vector2 world) { input->Press(world); }, [this] { input->Release(); });
     Resolve<PizzaZone>()->PizzaDidFinishedWithSuccess().Subscribe([this](IPizzaSolver*) { ++solved; });
   }
   // Runs until n more tables are solved (or a generous budget runs out).
@@ -57,7 +58,7 @@ TEST_F(GameScene, EverySpotReachesThePlayerRecordAndEveryTableMovesTheRunOn) {
   RunFrames(120);  // the table leaves and the next one comes
   EXPECT_EQ(Number(), 2);
   EXPECT_EQ(record->CurrentLevel(), 2);
-  UntilSolved(2);
+  UntilSolved(3);  // level 2 ends in a cheese board, whose win reports success once more
   EXPECT_EQ(Resolve<States::ScoreContainer>()->LevelScore(), record->CurrentScore()) << "no score screen: it adds up";
   RunFrames(120);  // a promotion comes with the next table
   EXPECT_GE(record->CurrentRank().Level, 2) << "the first promotion comes early in the first pack";
@@ -100,9 +101,9 @@ TEST_F(GameScene, TheStartLevelIsReachedThroughThePackOrder) {
   auto* flow = Resolve<IGameProgressFlow>();  // from anywhere, round the packs
   for (int i = 0; i < 15; ++i) flow->ProgressPlayerFurther();
   ASSERT_EQ(Number(), 16);
-  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_TRUE(TurntableSwapSystem::StepToLevel(*flow, 3));
   EXPECT_EQ(Number(), 3);
-  EXPECT_TRUE(InterimPackFlowInstaller::StepToLevel(*flow, 3));
+  EXPECT_TRUE(TurntableSwapSystem::StepToLevel(*flow, 3));
   EXPECT_EQ(Number(), 3) << "already there";
 }
 

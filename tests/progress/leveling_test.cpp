@@ -100,7 +100,10 @@ TEST_F(Leveling, SharingCopiesTheRankSaysSoAndCloses) {
   auto facade = Facade();
   ASSERT_TRUE(facade->Present());
   int done = 0;
-  facade->OnDone().Subscribe([&] { ++done; });
+  facade->OnDone().Subscribe([&] {
+    ++done;
+    facade.reset();  // its requester is done with it
+  });
   LevelUpScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->levelLabel->text(), "3");

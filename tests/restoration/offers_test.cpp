@@ -11,6 +11,10 @@
 #include "restoration/i_usage_facade.h"
 #include "restoration/losing_state.h"
 #include "restoration/losing_state_installer.h"
+#include "restoration/sause_count_display.h"
+#include "progress/i_read_player_access.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/text.h"
 #include "services/ads/ad_delegates.h"
 #include "services/remote_config/feature_option_type.h"
 #include "services/remote_config/features_configuration.h"
@@ -107,6 +111,19 @@ TEST_F(FacadeTest, TheSauceFacadeEmptiesEachListItRaises) {
   sause->CallCancel();
   sause->CallCancel();
   EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(FacadeTest, TheHudsSauceCountShowsTheRecordAtEachRefresh) {
+  auto* display = scene().Find("GameHUD")->transform().Find("SauceCount")->gameObject()->GetComponent<SauseCountDisplay>();
+  ASSERT_NE(display, nullptr);
+  auto* record = container().Resolve<IReadWritePlayerAccess>();
+  record->SetSauses(4);
+  for (IObserver<IReadPlayerAccess>* o : container().Get<std::vector<IObserver<IReadPlayerAccess>*>>()) container().Inject(o);
+  EXPECT_EQ(display->label->text(), "4") << "the default format is the bare number";
+  display->format = "x{0}";
+  record->SetSauses(2);
+  display->ObservableChanged(*record);
+  EXPECT_EQ(display->label->text(), "x2");
 }
 
 }  // namespace

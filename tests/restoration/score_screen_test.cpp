@@ -48,7 +48,6 @@ struct ScoreScreenTest : Testing::TableSceneTest {
     DiContainer& c = container();
     c.Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(&ads).AsSingle();
     c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] { ++videos; })).AsSingle();
-    c.Bind<IsRewardedLoaded>().FromInstance(IsRewardedLoaded([this] { return videoReady; })).AsSingle();
   }
   // The offer stands this long (0: the table was not solved).
   void OfferFor(float seconds) {
@@ -82,7 +81,6 @@ struct ScoreScreenTest : Testing::TableSceneTest {
   PlayerData* record = nullptr;
   FakeAdsFacade ads;
   int videos = 0;
-  bool videoReady = true;
   int before = 0;
   Handle<ScoreScreen> alive;
 };
@@ -136,12 +134,10 @@ TEST_F(ScoreScreenTest, APaidVideoDoublesTheScoreAndGrantsItOnce) {
 
 // An accepted offer always ends: whatever the video does, the plain score is granted.
 TEST_F(ScoreScreenTest, AnAcceptedVideoThatDoesNotPayOutFinishesWithThePlainScore) {
-  struct Case { const char* what; bool ready; bool cancel; int answerFrames; };
-  for (Case c : {Case{"cancelled", true, true, 90}, Case{"cancel ignored", true, false, 0},
-                 Case{"no video ready", false, false, 0}}) {
+  struct Case { const char* what; bool cancel; int answerFrames; };
+  for (Case c : {Case{"cancelled", true, 90}, Case{"cancel ignored", false, 0}}) {
     SCOPED_TRACE(c.what);
     OfferFor(5);
-    videoReady = c.ready;
     ScoreScreen* screen = Open(7);
     ASSERT_TRUE(screen);
     RunFrames(20);
@@ -151,7 +147,7 @@ TEST_F(ScoreScreenTest, AnAcceptedVideoThatDoesNotPayOutFinishesWithThePlainScor
     const int limit = int((ScoreScreen::kVideoAnswerSeconds + 3) * 60);
     const int frames = FramesUntilGone(limit);
     EXPECT_FALSE(alive);
-    if (c.cancel || !c.ready) EXPECT_NEAR(frames, 90, 6) << "the flight and the pause";
+    if (c.cancel) EXPECT_NEAR(frames, 90, 6) << "the flight and the pause";
     else EXPECT_GE(frames, ScoreScreen::kVideoAnswerSeconds * 60) << "the video had its time";
     EXPECT_EQ(Granted(), 7);
     EXPECT_EQ(ads.listeners(), 0u);

@@ -4,8 +4,12 @@
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"
 #include "progress/i_game_progress_flow.h"
-#include "scenes/interim_pack_flow.h"
+#include "gameplay/hot_spot_placer.h"
+#include "gameplay/ingredient_highlight.h"
+#include "gameplay/ingredient_queue.h"
+#include "gameplay/pizza_zone.h"
 #include "scenes/scenes.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV::Testing {
 
@@ -32,7 +36,23 @@ void TableSceneTest::PlayLevel(const std::string& packPath, int stage) {
   auto there = [&] { return flow->ActivePack() == target.get() && flow->CurrentLevel() == target->levels[size_t(stage)].get(); };
   for (int steps = 0; !there() && steps < 1000; ++steps) flow->ProgressPlayerFurther();
   ASSERT_TRUE(there()) << packPath << " level " << stage + 1 << " is not in the pack order";
-  scene().Find("[Pack Flow]")->GetComponent<InterimPackFlowInstaller>()->BuildTable();
+  BuildTable();
+}
+
+void TableSceneTest::BuildTable() {
+  container().Inject(Resolve<HotSpotPlacer>());
+  container().Inject(Resolve<IngredientQueue>());
+  container().Inject(Resolve<IngredientHighlight>());
+  container().Inject(Resolve<PizzaZone>());
+}
+
+int TableSceneTest::DismissScreens() {
+  std::vector<UI::Screens::UIScreenBase*> open;
+  for (int i = 0; i < scene().rootCount(); ++i)
+    if (auto* screen = scene().GetRoot(i)->GetComponent<UI::Screens::UIScreenBase>(); screen && !screen->dismissed())
+      open.push_back(screen);
+  for (auto* screen : open) screen->DismissWindow();
+  return int(open.size());
 }
 
 }  // namespace QV::Testing

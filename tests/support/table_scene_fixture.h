@@ -20,6 +20,11 @@ class TableSceneTest : public EngineTest {
   T* Resolve() { return container().Resolve<T>(); }
   // Makes level `stage` of the pack current and builds its table.
   void PlayLevel(const std::string& packPath, int stage);
+  // Builds the current level's table, as the next table is built after a transition:
+  // placer, queue, highlight, then the zone (it slides in).
+  void BuildTable();
+  // Dismisses every open screen, as a player pressing through them; returns how many.
+  int DismissScreens();
 
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<InputSystem> input;

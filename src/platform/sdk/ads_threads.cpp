@@ -1,8 +1,18 @@
 #include "platform/sdk/ads_threads.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "platform/sdk/ads_work.h"
 
 namespace QV::Sdk {
+
+namespace {
+// Jobs posted and not yet begun or dropped, over every network's threads.
+std::atomic<int> g_waiting{0};
+}  // namespace
+
+bool AdWorkPending() { return g_waiting.load(std::memory_order_relaxed) > 0; }
 
 AdThreads::AdThreads(int threads) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Loop(); });
@@ -13,6 +23,7 @@ void AdThreads::Post(std::chrono::milliseconds delay, std::function<void()> job)
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     jobs_.push_back({std::chrono::steady_clock::now() + delay, next_++, std::move(job)});
+    ++g_waiting;
   }
   wake_.notify_all();
 }
@@ -33,6 +44,7 @@ void AdThreads::Loop() {
     }
     std::function<void()> fn = std::move(first->fn);
     jobs_.erase(first);
+    --g_waiting;
     lock.unlock();
     fn();
     fn = nullptr;  // its captures go before the lock is taken again
@@ -55,6 +67,7 @@ void AdThreads::Shutdown() {
     if (stopping_ && threads_.empty()) return;
     stopping_ = true;
     dropped.swap(jobs_);
+    g_waiting -= int(dropped.size());
   }
   wake_.notify_all();
   for (auto& t : threads_)

@@ -7,6 +7,7 @@
 
 #include "audio/preferences.h"
 #include "daily/daily_challenge_master_installer.h"
+#include "data/data_serialization_installer.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
@@ -118,7 +119,7 @@ void ProjectRequirementsInstaller::InstallBindings(DiContainer& c) {
 
   state_->isReady = false;
   c.Bind<ProjectRequirementsInstaller>().FromInstance(this).AsSingle().NonLazy();
-  // The data storage is installed here once it is built.
+  c.Install<Data::DataSerializationInstaller>();
   c.Install<Challenges::Daily::DailyChallengeMasterInstaller>();
   c.Bind<MainThreadDispatcher>().FromNewComponentOnNewObject("[Main thread queue]").AsSingle().NonLazy();
   c.Bind<IsRequirementLoaded>()

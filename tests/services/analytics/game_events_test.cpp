@@ -53,14 +53,16 @@ TEST_F(GameEvents, EachSolvedTableSendsLevelNextOnceWithTheStateOfTheTableJustSo
   EXPECT_EQ(record->CurrentLevel(), 2);
 }
 
-TEST_F(GameEvents, AFailedTableSendsLevelFailWithoutAContinue) {
+TEST_F(GameEvents, AFailedTableSendsLevelFailWithTheContinueOnOffer) {
+  ASSERT_GT(Resolve<PlayerData>()->Sauses(), 0) << "a fresh player holds a sauce, so a sauce is offered";
   Play(1.0);
   for (int f = 0; failed < 1 && f < 3600; ++f) RunFrames(1);
   ASSERT_EQ(failed, 1);
+  RunFrames(60);  // sent as the failure's offer comes, a moment after the miss
   auto fails = Events("GAME_LEVEL_FAIL");
   ASSERT_EQ(fails.size(), 1u);
   EXPECT_NE(fails[0].find("\"lvl\":1,"), std::string::npos) << fails[0];
-  EXPECT_NE(fails[0].find(",\"continue\":\"none\"}"), std::string::npos) << fails[0];
+  EXPECT_NE(fails[0].find(",\"continue\":\"saver\"}"), std::string::npos) << fails[0];
 }
 
 }  // namespace

@@ -278,15 +278,16 @@ TEST_F(RequirementsTest, TheStartupStepsOfOtherSubsystemsRunWhereTheyBelong) {
 }
 
 TEST_F(RequirementsTest, PausingWritesTheDataFilesResumingDoesNot) {
-  int writes = 0;
-  Start([&](DiContainer& c) { c.Bind<WriteAllDataFiles>().FromInstance(WriteAllDataFiles([&] { ++writes; })).AsSingle(); });
+  // The installer installs the data storage, which writes through WriteAllDataFiles.
+  auto writes = [&] { return log.Count("Serialization :: Serialize"); };
+  Start();
   Application::OnPause().Raise(true);
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(writes(), 1);
   Application::OnPause().Raise(false);
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(writes(), 1);
   Stop();
   Application::OnPause().Raise(true);  // gone with its container
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(writes(), 1);
 }
 
 TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
