@@ -396,12 +396,13 @@ bool AutoplayBot::DailyMenu() {
   }
   GameObject* panel = s.Find("SkipPanel");
   if (panel && panel->activeInHierarchy()) {
-    if (RewardedReady()) TapNamed("Confirm");
+    TapNamed("Confirm");
     return true;
   }
   if (TapNamed("StartButton")) return true;
-  // Done for this period: the next daily level is a video away (or the period's end).
-  if (RewardedReady()) TapNamed("SkipButton");
+  // Done for this period: the next daily level is a video away (or the period's end). The
+  // skip asks the network alone, not the continue pacing.
+  TapNamed("SkipButton");
   return true;
 }
 

@@ -111,7 +111,8 @@ class AutoplayBot : public Component {
   // ---- The daily challenge. In the menu the bot opens the daily entry and starts the
   // level, or, when this period's challenge is done, skips to the next one through a
   // rewarded video; in the daily scene it claims the reward and answers the retry offer
-  // (a video when one is ready, else it declines). True while it handled a screen.
+  // (a video when the continue pacing offers one, else it declines). True while it handled
+  // a screen.
   bool DailyMenu();
   bool DailyScreens();
   // Taps the middle of the named UI element of the active scene when it is shown and its

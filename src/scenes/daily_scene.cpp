@@ -13,12 +13,13 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "progress/ranking_up_installer.h"
 #include "progress/score_system_installer.h"
-#include "restoration/losing_state_installer.h"
 #include "restoration/sause_count_display.h"
 #include "scenes/daily_screens.h"
 #include "platform/ui/image.h"
 #include "scenes/loading_scene.h"
+#include "scenes/restoration_screens.h"
 #include "scenes/shell_screens.h"
 #include "scenes/table_scene.h"
 #include "scenes/table_settings.h"
@@ -47,10 +48,11 @@ DailyHud AddDailyHud(Scene& s) {
   count->bold = true;
   auto* sauces = saucePill->AddComponent<SauseCountDisplay>();
   sauces->label = HandleOf(count);
-  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {40, -205}, {330, 110});
+  // Wide enough for "Time's UP!" once the time has run out.
+  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {80, -205}, {420, 110});
   UiImage(pill, "sprites/queue/badge")->preserveAspect = false;
-  UiImage(UiElement(*pill, "Clock", {0.5f, 0.5f}, {-105, 4}, {86, 86}), "sprites/daily/clock")->raycastTarget = false;
-  Text* label = UiLabel(*pill, "Time", "", {40, 4}, {200, 90}, 60, kCreamColor);
+  UiImage(UiElement(*pill, "Clock", {0.5f, 0.5f}, {-150, 4}, {86, 86}), "sprites/daily/clock")->raycastTarget = false;
+  Text* label = UiLabel(*pill, "Time", "", {48, 4}, {330, 90}, 50, kCreamColor);
   label->bold = true;
   label->wrap = false;
   return {label, sauces};
@@ -87,10 +89,11 @@ void BuildDailyScene(Scene& s) {
 
   context->AddInstaller(monitoring);
   context->AddInstaller(levelCore);
-  context->AddInstaller<LosingStateInstaller>();
   // Before the templates' listener: a scored spot counts before the highlight moves on.
   context->AddInstaller(score);
   context->AddInstaller(beauty);
+  // The restoration screen's return-home button and paid continue ask the promotion facade.
+  context->AddInstaller<States::Ranking::RankingUpInstaller>();
   if (resources) context->AddInstaller<IngredientResourceInstaller>(*resources);
   context->AddBindings([queue = table.queue, hud](DiContainer& c) {
     c.Bind<IngredientQueue>().FromInstance(queue).AsSingle();
@@ -100,6 +103,8 @@ void BuildDailyScene(Scene& s) {
   AddTableInstallers(table);
   context->AddInstaller(templates);
   AddShellScreens(s, *context, {DailyRewardTemplate(), DailyRetryTemplate()});
+  // The continue offers and the screen after a failure, as in the pack scene.
+  AddRestorationScreen(s, *context);
 }
 
 }  // namespace QV::Scenes

@@ -2,6 +2,8 @@
 
 #include "daily/daily_retry_screen.h"
 #include "daily/daily_reward_screen.h"
+#include "platform/animation/animation.h"
+#include "platform/animation/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -47,8 +49,9 @@ Text* RewardRow(GameObject& card, const char* name, const char* icon, Vector2 ic
   GameObject* plate = UiElement(card, name, {0.5f, 0.5f}, {0, y}, {620, 170});
   UiImage(plate, nullptr, {1.0f, 0.96f, 0.87f, 0.9f})->raycastTarget = false;
   UiImage(UiElement(*plate, "Icon", {0.5f, 0.5f}, {-190, 0}, iconSize), icon)->raycastTarget = false;
-  Text* value = UiLabel(*plate, "Value", "", {70, 0}, {380, 140}, 84, kTomatoColor, TextAnchor::MiddleLeft);
+  Text* value = UiLabel(*plate, "Value", "", {90, 0}, {420, 140}, 76, kTomatoColor, TextAnchor::MiddleLeft);
   value->bold = true;
+  value->wrap = false;
   return value;
 }
 
@@ -57,6 +60,11 @@ Text* RewardRow(GameObject& card, const char* name, const char* icon, Vector2 ic
 ScreenTemplate DailyRewardTemplate() {
   return ScreenTemplate::Of<DailyRewardScreen>([](GameObject& root, DailyRewardScreen& screen) {
     GameObject& card = Card(root, "WELL DONE!", 1080);
+    // The card pops in when the screen opens.
+    card.AddComponent<Animation>()->playAutomatically = false;
+    auto* pop = card.AddComponent<Animator>();
+    pop->SetController("Animators/DailyReward");
+    screen.animator = HandleOf(pop);
     UiLabel(card, "About", "Daily challenge complete", {0, 300}, {760, 80}, 48, kInkColor)->bold = true;
     screen.rewardText = HandleOf(RewardRow(card, "Experience", "sprites/daily/exp_star", {140, 140}, 130));
     screen.sauseText = HandleOf(RewardRow(card, "Sauces", "sprites/ui/sauce", {110, 146}, -70));

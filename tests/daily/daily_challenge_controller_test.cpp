@@ -165,6 +165,15 @@ TEST_F(DailyControllerTest, APeriodThatEndedWhileClosedRenewsWithTheSameLevel) {
   EXPECT_TRUE(daily.IsAvailable());
   EXPECT_EQ(daily.Streak(), 3);
   EXPECT_EQ(bytes(), DailyFile3(2, kNow + 300, false, 3, {1, 2, 3, 4}));
+
+  // An end further away than a whole period (a clock turned back): the period starts now,
+  // the level and its completion stay.
+  c.reset();
+  Put(DailyFile3(2, kNow + 5000, true, 3, {1, 2, 3, 4}));
+  IDailyController& ahead = Start(300);
+  EXPECT_EQ(record().EndDate(), At(kNow + 300));
+  EXPECT_FALSE(ahead.IsAvailable());
+  EXPECT_EQ(ahead.ActiveLevel(), 3);
 }
 
 TEST_F(DailyControllerTest, APeriodLengthOfZeroOrBelowIsOneDay) {

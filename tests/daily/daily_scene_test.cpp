@@ -26,6 +26,8 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "progress/i_read_player_access.h"
+#include "restoration/restoration_ui_screen.h"
 #include "restoration/i_usage_facade.h"
 #include "scenes/scenes.h"
 #include "support/fixture.h"
@@ -206,7 +208,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
 
 TEST_F(DailyScene, RetryScreenButtons) {
   // The decline button leaves at once; a video that does not pay out leaves; a paid video
-  // reloads the level with the full time (last: after a payout the channel ignores cancels).
+  // reloads the level with the full time.
   struct Case {
     const char* name;
     void (*act)(DailyScene&);
@@ -244,6 +246,46 @@ TEST_F(DailyScene, RetryScreenButtons) {
       EXPECT_EQ(Screen<DailyRetryScreen>(), nullptr);
     }
   }
+}
+
+TEST_F(DailyScene, AFailedTableContinuesWithASauceAndTheClockRunsOnFromWhereItStood) {
+  ProjectContext::Instance()->container().Resolve<IReadWritePlayerAccess>()->SetSauses(1);
+  Load();
+  // A bot that always fires at a wrong moment fails the table with its first piece.
+  GameObject* bot = engine->persistentScene().CreateObject("bot");
+  bot->AddComponent<App::AutoplayBot>(1.0, 5u, [this](Vector2 w) { input->Tap(w); });
+  using UI::Screens::RestorationUIScreen;
+  for (int f = 0; f < 60 * 20 && !Screen<RestorationUIScreen>(); ++f) RunFrames(1);
+  ASSERT_NE(Screen<RestorationUIScreen>(), nullptr);
+  bot->SetActive(false);
+  const std::string stood = TimerText();
+  RunFrames(120);
+  EXPECT_EQ(TimerText(), stood) << "the clock stands still behind the offer";
+
+  RunFrames(30);  // the offer's ticker is up
+  Tap("Accept");
+  EXPECT_EQ(Screen<RestorationUIScreen>(), nullptr);
+  EXPECT_EQ(ProjectContext::Instance()->container().Resolve<IReadWritePlayerAccess>()->Sauses(), 0);
+  EXPECT_EQ(scene().Find("Sauces")->GetComponentInChildren<Text>()->text(), "0") << "the HUD shows the sauce spent";
+  EXPECT_FALSE(container().Resolve<LevelTimer>()->IsPaused());
+  RunFrames(60);
+  EXPECT_EQ(LevelTimer::FormatRemaining(container().Resolve<LevelTimer>()->remaining() + TimeSpan::FromSeconds(1)), stood)
+      << "one second on from where it stood";
+  EXPECT_TRUE(daily.closes.empty());
+  EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::DAILY_SCENE));
+}
+
+TEST_F(DailyScene, LeavingFromTheRestorationScreenKeepsTheChallengeAvailable) {
+  Load();
+  engine->persistentScene().CreateObject("bot")->AddComponent<App::AutoplayBot>(1.0, 5u, [this](Vector2 w) { input->Tap(w); });
+  for (int f = 0; f < 60 * 20 && !Screen<UI::Screens::RestorationUIScreen>(); ++f) RunFrames(1);
+  ASSERT_NE(Screen<UI::Screens::RestorationUIScreen>(), nullptr);
+  RunFrames(30);
+  Tap("ReturnHome");
+  EXPECT_TRUE(log.Contains("DAILY CHALLENGE :: HANDLING EXIT"));
+  EXPECT_EQ(daily.closes, std::vector<bool>{false});
+  EXPECT_EQ(daily.claimed, 0);
+  EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
 }
 
 }  // namespace
