@@ -1,6 +1,7 @@
 #include "restoration/pizza_table_installer.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "audio/preferences.h"
 #include "gameplay/from_screen.h"
@@ -83,7 +84,10 @@ void PizzaTableInstaller::SwitchToAdditionalMode(IPizzaSolver*) {
   auto* flow = container_->TryResolve<IGameProgressFlow>();
   ITable* table = flow ? flow->CurrentTable() : nullptr;
   auto* score = container_->TryResolve<States::ScoreContainer>();
-  if (table) Debug::Log(Format("Table solved :: level {0} :: score {1}", table->LevelNumber(), score ? score->LevelScore() : 0));
+  // Once per table: an extra mode that is won, or a continue on a solved table, brings the
+  // success here again.
+  if (table && std::exchange(solvedTable_, table) != table)
+    Debug::Log(Format("Table solved :: level {0} :: score {1}", table->LevelNumber(), score ? score->LevelScore() : 0));
   LevelDesign::IExtraMode* mode = container_->Get<LevelDesign::IExtraMode*>();
   if (!mode) return;
   if (typeid(*mode) == typeid(LevelDesign::Extra)) {

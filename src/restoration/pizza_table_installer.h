@@ -62,6 +62,7 @@ class PizzaTableInstaller : public Component, public Installer {
   Input::IInputLocker* locker = nullptr;  // kept from Prepare
   DiContainer* container_ = nullptr;      // the scene container
   Handle<IPizzaSolver> solver_;           // the solver listened to, while it is
+  const void* solvedTable_ = nullptr;     // the table "Table solved" was last logged for
   // The facade the "Show level up" button presented through, kept until its screen is gone.
   std::unique_ptr<States::Ranking::ILevelingFacade> debugLeveling_;
 };

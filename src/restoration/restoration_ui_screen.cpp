@@ -95,6 +95,8 @@ Routine RestorationUIScreen::WaitForInterstitials() {
 }
 
 void RestorationUIScreen::RestartSession() {
+  // A restart ends the offer: a video's late report must not resume the table now.
+  LeaveFacade();
   // A pending promotion shows the rank held; it is applied when the leveling system next
   // presents it.
   if (levelingSystem && levelingSystem->AreRequirementsMet()) {

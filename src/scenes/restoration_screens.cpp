@@ -47,13 +47,17 @@ void TickerBody(GameObject& root, const char* icon, const char* line) {
   UiLabel(root, "Line", line, {60, 100}, {520, 120}, 42, kInkColor, TextAnchor::MiddleLeft);
 
   GameObject* bar = UiElement(root, "LoadBar", {0.5f, 0.5f}, {0, -5}, {640, 44});
-  UiImage(bar, "sprites/ui/bar_back")->raycastTarget = false;
+  Image* back = UiImage(bar, "sprites/ui/bar_back");
+  back->raycastTarget = false;
+  back->preserveAspect = false;
   GameObject* fillObject = UiElement(*bar, "Fill", {0.5f, 0.5f}, {0, 0}, {626, 28});
   Image* fill = UiImage(fillObject, nullptr, kBarColor);
   fill->raycastTarget = false;
   fill->type = Image::Type::Filled;
   fill->fillMethod = Image::FillMethod::Horizontal;
-  UiImage(UiElement(*bar, "Frame", {0.5f, 0.5f}, {0, 0}, {640, 44}), "sprites/ui/bar_frame")->raycastTarget = false;
+  Image* frame = UiImage(UiElement(*bar, "Frame", {0.5f, 0.5f}, {0, 0}, {640, 44}), "sprites/ui/bar_frame");
+  frame->raycastTarget = false;
+  frame->preserveAspect = false;
 
   auto* ticker = root.AddComponent<TickerView>();
   ticker->loadBar = HandleOf(fill);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "audio/audio_player.h"
+#include "audio/preferences.h"
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/ingredient_highlight.h"
 #include "gameplay/ingredient_hot_spot.h"
@@ -12,9 +14,12 @@
 #include "gameplay/slingshot.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
 #include "progress/i_game_progress_flow.h"
+#include "progress/i_read_player_access.h"
 #include "restoration/i_restorator.h"
+#include "restoration/i_usage_facade.h"
 #include "restoration/pizza_table_installer.h"
 #include "support/table_scene_fixture.h"
 #include "ui/screens/ui_screen_base.h"
@@ -62,16 +67,21 @@ TEST_F(Outcome, TheRestorationScreenOpensFourTenthsOfTheMissClipAfterTheFailureA
   // each frame as its time in whole milliseconds, 17 at 60 fps.
   const int due = int(std::ceil(PizzaTableInstaller::kRestorationDelay * missLength * 1000 / 17 - 1e-4));
   struct Case {
-    int order;        // the queue position that failed; -1: none
-    int pointerAfter; // where the queue stands after the failure (-1: where it stood)
+    int order;         // the queue position that failed; -1: none
+    int pointerAfter;  // where the queue stands after the failure (-1: where it stood)
+    bool vibration;    // the player's preference
   };
-  for (const Case c : {Case{-1, -1}, Case{0, 0}}) {
+  for (const Case c : {Case{-1, -1, true}, Case{0, 0, false}}) {
     SCOPED_TRACE("failed at " + std::to_string(c.order));
     Open(0);
+    Resolve<States::Preferences>()->IsVibrationEnabled = c.vibration;
     queue->ShiftTo(3);
+    log.Clear();
     Fail(c.order);
     EXPECT_FALSE(Resolve<User::Slingshot>()->enabled()) << "locked at once";
     EXPECT_EQ(queue->StockPointer, c.pointerAfter == -1 ? 3 : c.pointerAfter);
+    EXPECT_EQ(log.Count("Device :: vibrate"), c.vibration ? 1 : 0);
+    EXPECT_EQ(Resolve<AudioPlayer>()->oneShotSource()->clip, container().Get<AudioClipRef>(SOUND_TYPE::MISSED)) << "the miss sounds either way";
     RunFrames(due - 1);
     EXPECT_FALSE(RestorationOpen()) << "never before its time";
     RunFrames(1);
@@ -94,6 +104,23 @@ TEST_F(Outcome, AContinueOnASolvedTableGoesStraightToTheExtraMode) {
   EXPECT_EQ(log.Count("Table solved :: level " + std::to_string(level) + " :: score 0"), 1);
   RunFrames(90);  // the pause and the table's exit
   EXPECT_EQ(Resolve<IGameProgressFlow>()->CurrentTable()->LevelNumber(), level + 1);
+}
+
+TEST_F(Outcome, ASauceContinuePaysThroughTheSauceChannelAndTakesOneSauce) {
+  Open(0);
+  auto* record = Resolve<IReadWritePlayerAccess>();
+  record->SetSauses(3);
+  int paid = 0;
+  auto* sauce = container().Resolve<IUsageFacade>(RESTORATION_FACADE_ID::SAUSE);
+  const SubscriptionKey key = sauce->Success().Subscribe([&](IUsageFacade*) {
+    ++paid;
+    EXPECT_EQ(record->Sauses(), 3) << "the screen hears the payment before the sauce is taken";
+  });
+  Resolve<IRestorator>()->UseSause();
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(record->Sauses(), 2);
+  EXPECT_EQ(Resolve<AudioPlayer>()->oneShotSource()->clip, container().Get<AudioClipRef>(SOUND_TYPE::SAUSE_USED));
+  sauce->Success().Unsubscribe(key);
 }
 
 TEST_F(Outcome, AfterAContinueTheHighlightMarksTheSpotsOfTheRewoundIngredient) {

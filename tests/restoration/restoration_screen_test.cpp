@@ -16,6 +16,7 @@
 #include "services/ads/ad_delegates.h"
 #include "services/remote_config/features_configuration.h"
 #include "support/table_scene_fixture.h"
+#include "timing/common_routine_runner.h"
 
 namespace QV {
 namespace {
@@ -27,10 +28,11 @@ using UI::Screens::UIScreenBase;
 
 struct FakeLeveling : States::Ranking::ILevelingFacade {
   Event<>& OnDone() override { return done; }
-  bool AreRequirementsMet() const override { return false; }
+  bool AreRequirementsMet() const override { return pending; }
   bool Present() override { return ++presented, false; }
   bool Apply() override { return false; }
   Event<> done;
+  bool pending = false;
   int presented = 0;
 };
 
@@ -77,6 +79,8 @@ struct RestorationScreen : Testing::TableSceneTest {
   // Frames of 1/60 s in `seconds`, rounded.
   static int Frames(double seconds) { return int(seconds * 60 + 0.5); }
   int Logged(const std::string& line) { return log.Count(line); }
+  // An object of this scene: gone once the scene is loaded again.
+  Handle<GameObject> Marker() { return HandleOf(NewObject("marker")); }
 
   FakeLeveling leveling;
   FakeRestorator restorator;
@@ -118,6 +122,7 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
   ASSERT_NE(ticker, nullptr);
   EXPECT_EQ(OneShot()->oneShotsPlaying(), sounding) << "no fail sound with an offer";
   EXPECT_EQ(ticker->transform().parent(), &opened->transform());
+  EXPECT_FLOAT_EQ(ticker->transform().localPosition().y, TickerView::kOffsetY) << "whatever its template says";
   EXPECT_FLOAT_EQ(Restart()->delayTime, RemoteDelay());
   const int usable = Frames(RemoteDelay() + RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
   RunFrames(usable - 1);
@@ -126,7 +131,7 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
   EXPECT_TRUE(Restart()->IsInteractable());
 
   record->SetCurrentLevel(3);
-  const Scene* before = &scene();
+  Handle<GameObject> marker = Marker();
   // The countdown's first step is on the ticker's first frame; 10 s later its time is up,
   // and the frame after that the restart reloads the scene.
   int frames = usable;
@@ -138,7 +143,7 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
   EXPECT_EQ(frames, Frames(TickerView::kDuration) + 2);
   EXPECT_EQ(interstitialAsks, 1) << "an interstitial had its chance";
   EXPECT_EQ(Logged("Analytics Event :: GAME_LEVEL_RESTART = {\"lvl\":1,\"saver\":2,\"xp_lvl\":1,\"score\":0}"), 1);
-  EXPECT_NE(&scene(), before) << "the scene was loaded again";
+  EXPECT_FALSE(marker) << "the scene was loaded again";
   EXPECT_EQ(record->CurrentLevel(), 1) << "the run starts again";
 }
 
@@ -188,6 +193,27 @@ TEST_F(RestorationScreen, APaidSauceResumesTheTableAndACancelledVideoLeavesOnlyR
   EXPECT_EQ(Restart()->colors().colorMultiplier, 1.0f);
   EXPECT_EQ(restored, 1);
   EXPECT_TRUE(opened);
+}
+
+TEST_F(RestorationScreen, APendingPromotionShowsTheLevelUpScreenBeforeTheRunResets) {
+  leveling.pending = true;
+  record->SetCurrentLevel(3);
+  Open(0, false);
+  Handle<GameObject> marker = Marker();
+  opened->OnRestartButtonClicked();
+  RunFrames(1);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(opened->gameObject()->activeSelf()) << "steps aside for the level-up screen";
+  GameObject* levelUp = scene().Find("level_up");
+  ASSERT_NE(levelUp, nullptr);
+  EXPECT_TRUE(marker) << "the scene stays until the level-up screen closes";
+  EXPECT_EQ(leveling.presented, 0) << "the promotion is not applied on this path";
+
+  // Closed in a frame, as the player's press would.
+  CommonRoutineRunner::WaitOn(levelUp->GetComponent<UIScreenBase>(), 0.001f, [levelUp] { levelUp->GetComponent<UIScreenBase>()->DismissWindow(); });
+  RunFrames(1);
+  EXPECT_FALSE(marker);
+  EXPECT_EQ(record->CurrentLevel(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "level_design/i_pizza.h"
 #include "progress/i_level_owner.h"
 #include "platform/engine/game_object.h"
+#include "platform/input/input_system.h"
+#include "platform/sdk/ads_overlay.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -29,6 +31,12 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
   GameObject* botObject = engine->persistentScene().CreateObject("bot");
   botObject->AddComponent<App::AutoplayBot>(0.0, 7u, [this](Vector2 world) { input->Tap(world); })
       ->SetHold([this](Vector2 world) { input->Press(world); }, [this] { input->Release(); });
+  // A slow run lets the ad stand-ins get ready, and an interstitial may come up after a
+  // rank-up: it is closed as soon as it may be (the bot waits while it shows).
+  auto closeAd = [this] {
+    if (auto* ad = Sdk::AdOverlay::Find(); ad && ad->showing() && ad->closeOffered())
+      input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, ad->closeScreenPoint(), {}});
+  };
   auto* zone = Resolve<PizzaZone>();
   int solved = 0, failed = 0;
   zone->PizzaDidFinishedWithSuccess().Subscribe([&](IPizzaSolver*) { ++solved; });
@@ -49,6 +57,7 @@ TEST_F(Solvability, EveryLevelOfEveryPack) {
     int before = solved, failedBefore = failed, frames = 0;
     while (solved == before && frames < budget) {  // after a failure, play on from the rewind
       DismissScreens();  // a promotion's screen, pressed away
+      closeAd();
       RunFrames(1);
       ++frames;
     }

@@ -1,10 +1,9 @@
 #include "platform/sdk/app_platform.h"
 
-#include <curl/curl.h>
-
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/sdk/http_client.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/sdk_workers.h"
 
@@ -32,8 +31,7 @@ void InitNetwork() {
   // Only a URL needs the HTTP client; its TLS set-up alone costs megabytes of memory.
   const std::string& source = Settings().remoteConfigSource;
   if (source.rfind("http://", 0) != 0 && source.rfind("https://", 0) != 0) return;
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  LoadHttpClient();  // a failure is told by the fetch that needs it
 }
 
 // ---- Workers
