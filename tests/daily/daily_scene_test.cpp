@@ -90,6 +90,8 @@ class DailyScene : public Testing::EngineTest {
     DiContainer& app = ProjectContext::Instance()->container();
     app.Unbind<IDailyController>();
     app.Bind<IDailyController>().FromInstance(static_cast<IDailyController*>(&daily)).AsSingle();
+    app.Unbind<IsRewardedReady>();
+    app.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] { return videoReady; })).AsSingle();
   }
   ~DailyScene() override {
     engine.reset();
@@ -120,6 +122,7 @@ class DailyScene : public Testing::EngineTest {
   IUsageFacade* Ads() { return ProjectContext::Instance()->container().Resolve<IUsageFacade>(RESTORATION_FACADE_ID::ADS); }
 
   FakeDailyController daily{"Levels/Level_01"};
+  bool videoReady = true;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<InputSystem> input;
 };
@@ -172,7 +175,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
 
 TEST_F(DailyScene, RetryScreenButtons) {
   // The decline button leaves at once; a video that does not pay out leaves; a paid video
-  // reloads the level with the full time.
+  // reloads the level with the full time; with no video ready the offer runs out.
   struct Case {
     const char* name;
     void (*act)(DailyScene&);
@@ -193,6 +196,14 @@ TEST_F(DailyScene, RetryScreenButtons) {
          t.RunFrames(1);
        },
        int(SCENE_TYPE::DAILY_SCENE), {}},
+      {"no video ready", [](DailyScene& t) {
+         t.videoReady = false;
+         t.Tap("Retry");
+         EXPECT_NE(t.Screen<DailyRetryScreen>(), nullptr) << "the press asked for nothing";
+         t.RunFrames(int(DailyRetryScreen::kOfferSeconds * 60) + 5);
+         t.videoReady = true;
+       },
+       int(SCENE_TYPE::MAIN_SCENE), {false}},
   };
   daily.duration = 1;
   for (const Case& c : cases) {
