@@ -406,14 +406,23 @@ bool AutoplayBot::DailyMenu() {
   return true;
 }
 
+namespace {
+// An open screen sits at the root of its scene.
+bool HasRoot(const Scene& s, const char* name) {
+  for (int i = 0; i < s.rootCount(); ++i)
+    if (s.GetRoot(i)->name == name) return true;
+  return false;
+}
+}  // namespace
+
 bool AutoplayBot::DailyScreens() {
   Scene& s = Engine::Current()->activeScene();
   if (s.buildIndex() != int(SCENE_TYPE::DAILY_SCENE)) return false;
-  if (s.Find(Challenges::Daily::DailyRewardScreen::kScreenId)) {
+  if (HasRoot(s, Challenges::Daily::DailyRewardScreen::kScreenId)) {
     TapNamed("Claim");
     return true;
   }
-  if (s.Find(Challenges::Daily::DailyRetryScreen::kScreenId)) {
+  if (HasRoot(s, Challenges::Daily::DailyRetryScreen::kScreenId)) {
     TapNamed(RewardedReady() ? "Retry" : "Decline");
     return true;
   }

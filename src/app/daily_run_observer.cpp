@@ -5,6 +5,7 @@
 #include "navigation/scene_type.h"
 #include "platform/di/project_context.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 
 namespace QV::App {
@@ -29,9 +30,14 @@ void DailyRunObserver::ReadStreak() {
 
 void DailyRunObserver::Update() {
   if (!attempt_ || solved_) return;
-  if (!Engine::Current()->activeScene().Find(Challenges::Daily::DailyRewardScreen::kScreenId)) return;
-  solved_ = true;
-  ++stats_.dailySolved;
+  // An open screen sits at the root of its scene: the roots are enough, and few.
+  Scene& s = Engine::Current()->activeScene();
+  for (int i = 0; i < s.rootCount(); ++i)
+    if (s.GetRoot(i)->name == Challenges::Daily::DailyRewardScreen::kScreenId) {
+      solved_ = true;
+      ++stats_.dailySolved;
+      return;
+    }
 }
 
 void DailyRunObserver::OnDestroy() {

@@ -1,6 +1,7 @@
 #include "daily/daily_retry_screen.h"
 
 #include "gameplay/input_lock_system.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "timing/frame_based_timer.h"
 
@@ -33,7 +34,18 @@ void DailyRetryScreen::OnTick(double _secondsLeft) {
   if (Image* bar = fillBar.get()) bar->SetFillAmount(float(_secondsLeft / kOfferSeconds));
 }
 
+void DailyRetryScreen::Update() {
+  if (!rewardedReady || accepted_) return;
+  if (Button* accept = acceptButton.get()) {
+    const bool ready = rewardedReady();
+    if (accept->interactable() != ready) accept->SetInteractable(ready);
+  }
+}
+
 void DailyRetryScreen::OnAcceptButtonClicked() {
+  // Nothing to play: the offer keeps counting down rather than stopping for nothing.
+  if (accepted_ || (rewardedReady && !rewardedReady())) return;
+  accepted_ = true;
   tickRoutine_.Stop();
   if (rewardedVideo) rewardedVideo();
 }

@@ -11,6 +11,7 @@
 #include "ui/screens/ui_screen_base.h"
 
 namespace QV {
+class Button;
 class FrameBasedTimer;
 class Image;
 namespace Input {
@@ -21,7 +22,8 @@ class IInputLocker;
 namespace QV::Challenges::Daily {
 
 class DailyRetryScreen : public UI::Screens::UIScreenBase {
-  PZ_INJECTABLE(DailyRetryScreen, Field(&DailyRetryScreen::rewardedVideo), Field(&DailyRetryScreen::timer),
+  PZ_INJECTABLE(DailyRetryScreen, Field(&DailyRetryScreen::rewardedVideo),
+                Field(&DailyRetryScreen::rewardedReady, Injection::Optional{}), Field(&DailyRetryScreen::timer),
                 Method(&DailyRetryScreen::OnCreated, RESTORATION_FACADE_ID::ADS), Method(&DailyRetryScreen::OnPrepare))
 
  public:
@@ -29,10 +31,13 @@ class DailyRetryScreen : public UI::Screens::UIScreenBase {
   static constexpr float kOfferSeconds = 10;
   std::string ScreenId() const override { return kScreenId; }
 
-  // Template data: the bar that empties over the offer's time.
+  // Template data: the bar that empties over the offer's time; the accept button (may be
+  // empty), which takes presses only while a video is ready to play.
   Handle<Image> fillBar;
+  Handle<Button> acceptButton;
   // Injected.
   ShowRewardedVideo rewardedVideo;
+  IsRewardedReady rewardedReady;  // empty: the accept always asks for the video
   FrameBasedTimer* timer = nullptr;
 
   // Injection methods, in this order.
@@ -43,6 +48,7 @@ class DailyRetryScreen : public UI::Screens::UIScreenBase {
   void OnDeclinedButtonClicked();
   void OnTick(double _secondsLeft);
 
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -51,6 +57,7 @@ class DailyRetryScreen : public UI::Screens::UIScreenBase {
   RoutineHandle tickRoutine_;
   LevelExitDelegate exitLevel_;
   bool leaving_ = false;  // the exit has been asked for
+  bool accepted_ = false;  // the video has been asked for
 };
 
 }  // namespace QV::Challenges::Daily

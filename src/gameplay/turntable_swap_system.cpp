@@ -1,11 +1,15 @@
 #include "gameplay/turntable_swap_system.h"
 
 #include <map>
+#include <utility>
 
 #include "level_design/i_pizza.h"
 #include "level_design/level_pack_asset.h"
 #include "platform/core/format.h"
+#include "platform/animation/animator.h"
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
+#include "platform/engine/game_object.h"
 #include "platform/di/di_container.h"
 #include "progress/i_game_progress_flow.h"
 #include "progress/i_leveling_facade.h"
@@ -47,6 +51,22 @@ void TurntableSwapSystem::ProgressPlayerToNextStage(Services::Analytics::Events:
 
 void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, FrameBasedTimer* _timer,
                                        States::Ranking::ILevelingFacade* _leveling) {
+  if (!std::exchange(firstRun_, false)) {
+    PresentOrOpen(_bossBegin, _timer, _leveling);
+    return;
+  }
+  // The first run comes while the scene is built, before the table's start-up unlock,
+  // which would clear the lock of a boss opening or a level-up screen opened now: both
+  // wait for the scene's first frame. The cloth lives exactly as long as the scene.
+  _bossBegin.Hold();
+  Handle<Animator> scene = HandleOf(_bossBegin.tableclothAnimator);
+  _timer->Schedule(0, [this, scene, _bossBegin, _timer, _leveling]() mutable {
+    if (scene) PresentOrOpen(_bossBegin, _timer, _leveling);
+  });
+}
+
+void TurntableSwapSystem::PresentOrOpen(BossBeginAnimationStruct& _bossBegin, FrameBasedTimer* _timer,
+                                        States::Ranking::ILevelingFacade* _leveling) {
   if (!_leveling || !_leveling->AreRequirementsMet()) {
     if (_bossBegin.Play()) LogBossOpen(levelNumber_);
     return;

@@ -63,6 +63,11 @@ class TurntableSwapSystem {
   float animarionDuration = 0;    // seconds of that animation
 
  private:
+  // The promotion check and the boss opening of one run.
+  void PresentOrOpen(BossBeginAnimationStruct& _bossBegin, FrameBasedTimer* _timer,
+                     States::Ranking::ILevelingFacade* _leveling);
+
+  bool firstRun_ = true;  // the run made while the scene is built
   int startLevel_ = 0;   // taken by the first run
   bool restart_ = false;  // likewise
   int levelNumber_ = 0;  // the number of the level current after the latest run

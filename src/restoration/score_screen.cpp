@@ -132,8 +132,17 @@ void ScoreScreen::ScoreCounterValueUpdateFinished() {
       });
 }
 
+void ScoreScreen::Update() {
+  if (!rewardedReady || offerCancelled_ || accepted_) return;
+  if (Button* yes = yesButton.get()) {
+    const bool ready = rewardedReady();
+    if (yes->interactable() != ready) yes->SetInteractable(ready);
+  }
+}
+
 void ScoreScreen::AcceptOffer() {
   if (offerCancelled_ || accepted_ || finishing_) return;
+  if (rewardedReady && !rewardedReady()) return;  // nothing to play: the offer stands until it lapses
   accepted_ = true;
   StopRoutine(sliderRoutine_);
   StopRoutine(scoreCounterRountine_);

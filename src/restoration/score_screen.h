@@ -31,7 +31,8 @@ namespace QV::UI::Screens {
 
 class ScoreScreen : public UIScreenBase {
   PZ_INJECTABLE(ScoreScreen, Field(&ScoreScreen::duration, States::STATE_FIELDS::SCORE_BONUS_TIMER),
-                Field(&ScoreScreen::showRewarded, Injection::Optional{}), Field(&ScoreScreen::addScore),
+                Field(&ScoreScreen::showRewarded, Injection::Optional{}),
+                Field(&ScoreScreen::rewardedReady, Injection::Optional{}), Field(&ScoreScreen::addScore),
                 Method(&ScoreScreen::OnPresented),
                 Method(&ScoreScreen::AdServiceHandles, Injection::Optional{RESTORATION_FACADE_ID::ADS}))
 
@@ -53,6 +54,8 @@ class ScoreScreen : public UIScreenBase {
   // Injected.
   float duration = 0;  // seconds the offer stands; 0 withdraws it at once
   ShowRewardedVideo showRewarded;
+  // Empty: the yes button always takes presses (the video's answer decides).
+  IsRewardedReady rewardedReady;
   States::AddPlayerScoreReward addScore;
 
   // Injection methods, in this order. _facade may be null: an accepted offer then ends
@@ -61,6 +64,8 @@ class ScoreScreen : public UIScreenBase {
   void AdServiceHandles(IUsageFacade* _facade);
   // Starts the count and the offer timer.
   void OnEnable() override;
+  // The yes button takes presses only while a video is ready to play.
+  void Update() override;
   // Leaves the facade also when the scene goes with the screen still open.
   void OnDestroy() override;
 

@@ -92,6 +92,7 @@ ScreenTemplate DailyRetryTemplate() {
     NoisyButton* accept = CardButton(card, "Retry", "RETRY", {40, -210}, {520, 160}, 64);
     UiImage(UiElement(*accept->gameObject(), "Video", {0.5f, 0.5f}, {-190, 8}, {96, 80}), "sprites/daily/video")->raycastTarget = false;
     accept->onClick().Subscribe(&screen, [&screen] { screen.OnAcceptButtonClicked(); });
+    screen.acceptButton = HandleOf<Button>(accept);
     GameObject* decline = UiElement(card, "Decline", {0.5f, 0.5f}, {0, -370}, {460, 100});
     auto* declineButton = decline->AddComponent<NoisyButton>();
     UiImage(decline, nullptr, {0, 0, 0, 0});  // the words alone take the press

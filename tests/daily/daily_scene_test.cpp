@@ -7,7 +7,6 @@
 
 #include "app/autoplay_bot.h"
 #include "daily/daily_challenge.h"
-#include "daily/daily_level_properties.h"
 #include "daily/daily_retry_screen.h"
 #include "daily/daily_reward_screen.h"
 #include "daily/i_daily_controller.h"
@@ -31,7 +30,6 @@
 #include "restoration/i_usage_facade.h"
 #include "scenes/scenes.h"
 #include "support/fixture.h"
-#include "timing/frame_based_timer.h"
 
 namespace QV {
 namespace {
@@ -78,28 +76,6 @@ class FakeDailyController : public IDailyController {
   std::vector<std::pair<std::string, int>> ings_;
 };
 
-// The rewarded-video channel, for a scene that has no app-wide one.
-class TestFacade : public IUsageFacade {
- public:
-  const std::string& Key() const override { return key_; }
-  Event<IUsageFacade*>& Success() override { return success_; }
-  Event<>& Cancel() override { return cancel_; }
-  void CallCancel() override { cancel_.Raise(); }
-  void CallSuccess() override {
-    success_.Raise(this);
-    success_.Clear();
-  }
-  void Clear() override {
-    success_.Clear();
-    cancel_.Clear();
-  }
-
- private:
-  std::string key_ = "rewarded";
-  Event<IUsageFacade*> success_;
-  Event<> cancel_;
-};
-
 class DailyScene : public Testing::EngineTest {
  public:
   using EngineTest::RunFrames;
@@ -109,22 +85,13 @@ class DailyScene : public Testing::EngineTest {
     input = std::make_unique<InputSystem>(*engine);
     Scenes::RegisterAll(*engine);
     Scenes::BuildAppWide();
-    // The stand-in replaces the app-wide controller; what is bound over it stays.
+    // The stand-in replaces the app-wide controller; the values bound over it (its rewards,
+    // time limit, streak) then read the stand-in.
     DiContainer& app = ProjectContext::Instance()->container();
     app.Unbind<IDailyController>();
     app.Bind<IDailyController>().FromInstance(static_cast<IDailyController*>(&daily)).AsSingle();
-    using P = DAILY_LEVEL_PROPERTIES;
-    auto value = [&app](P id, int (IDailyController::*get)() const) {
-      if (!app.HasBinding<int>(id)) app.Bind<int>().WithId(id).FromResolveGetter<IDailyController>(get).AsTransient();
-    };
-    value(P::EXP_REWARD, &IDailyController::ExpReward);
-    value(P::SAUSE_REWARD, &IDailyController::SauseReward);
-    value(P::TIME_LIMIT, &IDailyController::LevelDuration);
-    value(P::CURRENT_STREAK, &IDailyController::Streak);
-    value(P::ACTIVE_LEVEL, &IDailyController::ActiveLevel);
-    if (!app.HasBinding<FrameBasedTimer>()) app.Bind<FrameBasedTimer>().FromNewComponentOnNewObject("[Frame timer]").AsSingle();
-    if (!app.HasBinding<IUsageFacade>(RESTORATION_FACADE_ID::ADS))
-      app.Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(static_cast<IUsageFacade*>(&facade)).AsSingle();
+    app.Unbind<IsRewardedReady>();
+    app.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] { return videoReady; })).AsSingle();
   }
   ~DailyScene() override {
     engine.reset();
@@ -155,7 +122,7 @@ class DailyScene : public Testing::EngineTest {
   IUsageFacade* Ads() { return ProjectContext::Instance()->container().Resolve<IUsageFacade>(RESTORATION_FACADE_ID::ADS); }
 
   FakeDailyController daily{"Levels/Level_01"};
-  TestFacade facade;
+  bool videoReady = true;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<InputSystem> input;
 };
@@ -208,7 +175,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
 
 TEST_F(DailyScene, RetryScreenButtons) {
   // The decline button leaves at once; a video that does not pay out leaves; a paid video
-  // reloads the level with the full time.
+  // reloads the level with the full time; with no video ready the offer runs out.
   struct Case {
     const char* name;
     void (*act)(DailyScene&);
@@ -229,6 +196,14 @@ TEST_F(DailyScene, RetryScreenButtons) {
          t.RunFrames(1);
        },
        int(SCENE_TYPE::DAILY_SCENE), {}},
+      {"no video ready", [](DailyScene& t) {
+         t.videoReady = false;
+         t.Tap("Retry");
+         EXPECT_NE(t.Screen<DailyRetryScreen>(), nullptr) << "the press asked for nothing";
+         t.RunFrames(int(DailyRetryScreen::kOfferSeconds * 60) + 5);
+         t.videoReady = true;
+       },
+       int(SCENE_TYPE::MAIN_SCENE), {false}},
   };
   daily.duration = 1;
   for (const Case& c : cases) {

@@ -18,6 +18,8 @@
 #include "platform/engine/game_object.h"
 #include "progress/i_game_progress_flow.h"
 #include "progress/i_read_player_access.h"
+#include "navigation/scene_type.h"
+#include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
 #include "ui/elements/level_label.h"
 #include "ui/screens/ui_screen_base.h"
@@ -74,6 +76,26 @@ TEST_F(Transition, TheLevelLabelShowsTheNextLevelAsItsTableComesIn) {
   RunFrames(70);
   EXPECT_EQ(lock->lockRequests(), 0);
   EXPECT_TRUE(sling->enabled());
+}
+
+// A run that starts on a boss level (back from the menu, or --level): the table's start-up
+// unlock comes while the scene is built, and must not clear the opening's lock.
+TEST_F(Transition, ASceneThatStartsOnABossLevelHoldsInputThroughTheOpening) {
+  Scenes::SetStartLevel(5);
+  engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
+  RunFrames(2);
+  ASSERT_EQ(Resolve<ILevelStructure>()->Semantic(), LEVEL_SEMANTIC::BOSS);
+  sling = Resolve<User::Slingshot>();
+  lock = Resolve<Input::InputLockSystem>();
+  GameObject* opening = Root("BossLevelBegin");
+  ASSERT_NE(opening, nullptr);
+  EXPECT_TRUE(opening->activeInHierarchy());
+  EXPECT_EQ(Cloth(), 10);
+  EXPECT_EQ(lock->lockRequests(), 1);
+  EXPECT_FALSE(sling->enabled()) << "held by the opening";
+  RunFrames(FramesFor(opening->GetComponent<Animation>()->clip->length + BossBeginAnimationStruct::kLinger));
+  EXPECT_TRUE(sling->enabled());
+  EXPECT_EQ(lock->lockRequests(), 0);
 }
 
 TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {

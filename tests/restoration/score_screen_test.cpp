@@ -48,6 +48,7 @@ struct ScoreScreenTest : Testing::TableSceneTest {
     DiContainer& c = container();
     c.Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(&ads).AsSingle();
     c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] { ++videos; })).AsSingle();
+    c.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] { return videoReady; })).AsSingle();
   }
   // The offer stands this long (0: the table was not solved).
   void OfferFor(float seconds) {
@@ -81,6 +82,7 @@ struct ScoreScreenTest : Testing::TableSceneTest {
   PlayerData* record = nullptr;
   FakeAdsFacade ads;
   int videos = 0;
+  bool videoReady = true;
   int before = 0;
   Handle<ScoreScreen> alive;
 };
@@ -152,6 +154,26 @@ TEST_F(ScoreScreenTest, AnAcceptedVideoThatDoesNotPayOutFinishesWithThePlainScor
     EXPECT_EQ(Granted(), 7);
     EXPECT_EQ(ads.listeners(), 0u);
   }
+}
+
+// No video loaded: the yes button takes no presses, and the offer lapses as if refused.
+TEST_F(ScoreScreenTest, WithoutAVideoReadyTheOfferCannotBeTakenAndLapses) {
+  videoReady = false;
+  OfferFor(2);
+  ScoreScreen* screen = Open(7);
+  ASSERT_TRUE(screen);
+  RunFrames(20);
+  EXPECT_FALSE(screen->yesButton->interactable());
+  Tap("Yes");
+  screen->AcceptOffer();
+  EXPECT_EQ(videos, 0);
+  videoReady = true;  // one loads while the offer stands
+  RunFrames(1);
+  EXPECT_TRUE(screen->yesButton->interactable());
+  videoReady = false;
+  const int frames = FramesUntilGone(600);
+  EXPECT_NEAR(20 + 3 + frames, 2 * 60 + 60 + 30, 6) << "the offer's 2 s, the flight, the pause";
+  EXPECT_EQ(Granted(), 7);
 }
 
 TEST_F(ScoreScreenTest, ClosingEarlyGrantsOnceAndClearsTheLevelScore) {

@@ -15,6 +15,9 @@ PZ_DELEGATE(ShowInterstitialAdImmediate, void());
 PZ_DELEGATE(ShowRewardedVideo, void());
 // A rewarded video is ready and the policy allows one now.
 PZ_DELEGATE(IsRewardedLoaded, bool());
+// A rewarded video is loaded and can be shown now, whatever the continue pacing says (the
+// score screen's bonus is not a continue).
+PZ_DELEGATE(IsRewardedReady, bool());
 // An interstitial is on screen.
 PZ_DELEGATE(IsInterstitialVisible, bool());
 // A sauce use or a level-up closing: every so many ask for an interstitial.
@@ -24,6 +27,7 @@ namespace QV {
 using ::InterstitialOnSaver;
 using ::IsInterstitialVisible;
 using ::IsRewardedLoaded;
+using ::IsRewardedReady;
 using ::ShowBanner;
 using ::ShowInterstitialAd;
 using ::ShowInterstitialAdImmediate;

@@ -66,6 +66,10 @@ void AdsServicesInstaller::InstallBindings(DiContainer& c) {
     IAdsProvider* p = Provider();
     return p && p->IsRewardedAvailable();
   })).AsSingle();
+  c.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] {
+    IAdsProvider* p = Provider();
+    return p && p->IsRewardedReady();
+  })).AsSingle();
   c.Bind<IsInterstitialVisible>().FromInstance(IsInterstitialVisible([this] {
     IAdsProvider* p = Provider();
     return p && p->IsInterstitialVisible();

@@ -18,6 +18,8 @@ class IAdsProvider {
   virtual IAdOfferResponsible* OfferScenario() const = 0;
   // A rewarded video is ready and the policy allows one now (the policy asked last).
   virtual bool IsRewardedAvailable() = 0;
+  // A rewarded video is loaded and can be shown now, whatever the policy says.
+  virtual bool IsRewardedReady() = 0;
   virtual bool IsInterstitialVisible() = 0;
   // Does not check readiness: ask IsRewardedAvailable first.
   virtual void ShowRewarded() = 0;

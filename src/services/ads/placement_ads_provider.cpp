@@ -74,9 +74,11 @@ Routine PlacementAdsProvider::RewardedRequest() {
 }
 
 bool PlacementAdsProvider::IsRewardedAvailable() {
-  if (!offerScenario_ || !Network::IsReady(keys.RewardedId.value_or(""))) return false;
+  if (!offerScenario_ || !IsRewardedReady()) return false;
   return offerScenario_->IsRewardedOfferAvailable();
 }
+
+bool PlacementAdsProvider::IsRewardedReady() { return Network::IsReady(keys.RewardedId.value_or("")); }
 
 void PlacementAdsProvider::ShowRewarded() {
   if (!disposed_) StartRoutine(RewardedRequest());

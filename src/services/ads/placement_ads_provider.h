@@ -40,6 +40,7 @@ class PlacementAdsProvider : public Component, public IAdsProvider, public IDisp
   IUsageFacade* UsageFacade() const override { return usageFacade_; }
   IAdOfferResponsible* OfferScenario() const override { return offerScenario_; }
   bool IsRewardedAvailable() override;
+  bool IsRewardedReady() override;
   bool IsInterstitialVisible() override { return interstitialVisibilityFlag; }
   void ShowRewarded() override;
   void ShowBanner() override;

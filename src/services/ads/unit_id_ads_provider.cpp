@@ -152,9 +152,11 @@ void UnitIdAdsProvider::RewardedOutcome(bool success, const char* line) {
 }
 
 bool UnitIdAdsProvider::IsRewardedAvailable() {
-  if (!offerScenario_ || !rewardBasedVideo || !rewardBasedVideo->IsLoaded()) return false;
+  if (!offerScenario_ || !IsRewardedReady()) return false;
   return offerScenario_->IsRewardedOfferAvailable();
 }
+
+bool UnitIdAdsProvider::IsRewardedReady() { return rewardBasedVideo && rewardBasedVideo->IsLoaded(); }
 
 void UnitIdAdsProvider::ShowRewarded() {
   shared_->Post(shared_->dispatcher, [](UnitIdAdsProvider& p) {

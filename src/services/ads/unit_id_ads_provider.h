@@ -50,6 +50,7 @@ class UnitIdAdsProvider : public Component, public IAdsProvider, public IDisposa
   IUsageFacade* UsageFacade() const override { return usageFacade_; }
   IAdOfferResponsible* OfferScenario() const override { return offerScenario_; }
   bool IsRewardedAvailable() override;
+  bool IsRewardedReady() override;
   bool IsInterstitialVisible() override { return interstitialVisibilityFlag; }
   void ShowRewarded() override;
   void ShowBanner() override;
