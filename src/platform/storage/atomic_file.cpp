@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/storage/write_failure.h"
@@ -73,7 +75,31 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 
 }  // namespace
 
+// Whether the file holds exactly these bytes already. Every write of ours is made durable,
+// so such a file needs no new copy: that spares two syncs, milliseconds each, which a game
+// writing its records at exit would otherwise pay for records that did not change.
+static bool HoldsAlready(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size();
+  if (same) {
+    std::vector<uint8_t> old(bytes.size());
+    size_t got = 0;
+    while (got < old.size()) {
+      ssize_t n = ::read(fd, old.data() + got, old.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    same = got == old.size() && std::equal(old.begin(), old.end(), bytes.begin());
+  }
+  ::close(fd);
+  return same;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  if (HoldsAlready(path, bytes)) return true;
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temp = path;
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);

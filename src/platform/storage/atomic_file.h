@@ -14,7 +14,8 @@ namespace QV {
 // Replaces the file at `path` with exactly `bytes`: writes a unique temporary
 // file in the same directory, flushes it to disk, renames it over `path` and
 // flushes the directory. On failure the temporary is removed, the previous
-// file is left as it was, an error line is logged and false is returned.
+// file is left as it was, an error line is logged and false is returned. A file
+// that holds exactly `bytes` already is left alone (true).
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The whole contents of the file at `path`; empty when the file is missing

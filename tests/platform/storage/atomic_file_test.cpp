@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -68,6 +69,21 @@ TEST_F(AtomicFileTest, ReplacesWholeContentsAndLeavesNoTemporary) {
   EXPECT_EQ(ReadFile(target()), Bytes{});
   EXPECT_EQ(Listing(), std::vector<std::string>{"daily.dat"});
   EXPECT_TRUE(log.lines().empty());  // a missing file is not an error
+}
+
+TEST_F(AtomicFileTest, TheSameBytesAgainLeaveTheFileAsItIs) {
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(target().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  ASSERT_TRUE(WriteFileAtomic(target(), Bytes{1, 2, 3}));
+  const ino_t first = inode();
+  ASSERT_TRUE(WriteFileAtomic(target(), Bytes{1, 2, 3}));
+  EXPECT_EQ(inode(), first);  // not replaced: nothing to make durable
+  ASSERT_TRUE(WriteFileAtomic(target(), Bytes{1, 2, 4}));  // same size, other bytes
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(ReadFile(target()), (Bytes{1, 2, 4}));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"daily.dat"});
 }
 
 TEST_F(AtomicFileTest, ShortWriteKeepsTheOldFile) {
