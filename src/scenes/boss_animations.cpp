@@ -53,8 +53,8 @@ Template BossLevelBeginTemplate() {
 Template BossLevelDoneTemplate() {
   return Template{"BossLevelDone", [](GameObject& root) {
                     Banner(root, "sprites/boss/banner_done", "Animators/Clips/BossLevelDone");
-                    Label(root, "Title", "BOSS DEFEATED", {0, 0.12f, 0}, 0.46f, "#FFF3C4");
-                    Label(root, "Subtitle", "WELL DONE!", {0, -0.42f, 0}, 0.34f, "#FFE59A");
+                    Label(root, "Title", "BOSS DEFEATED", {0, 0.1f, 0}, 0.42f, "#FFF3C4");
+                    Label(root, "Subtitle", "WELL DONE!", {0, -0.37f, 0}, 0.32f, "#FFE59A");
                   }};
 }
 
