@@ -103,8 +103,9 @@ void BuildDailyScene(Scene& s) {
   AddTableInstallers(table);
   context->AddInstaller(templates);
   AddShellScreens(s, *context, {DailyRewardTemplate(), DailyRetryTemplate()});
-  // The continue offers and the screen after a failure, as in the pack scene.
-  AddRestorationScreen(s, *context);
+  // The continue offers and the screen after a failure, as in the pack scene; here the
+  // restart leaves for the menu, where the same pizza waits.
+  AddRestorationScreen(s, *context, "Try again from the menu.");
 }
 
 }  // namespace QV::Scenes

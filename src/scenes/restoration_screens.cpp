@@ -1,5 +1,7 @@
 #include "scenes/restoration_screens.h"
 
+#include <string>
+
 #include "platform/di/scene_context.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
@@ -92,8 +94,9 @@ Template AdsTickerTemplate() {
                   }};
 }
 
-ScreenTemplate RestorationScreenTemplate() {
-  return ScreenTemplate::Of<RestorationUIScreen>([](GameObject& root, RestorationUIScreen& screen) {
+ScreenTemplate RestorationScreenTemplate(const char* restartLine) {
+  const std::string noOffer = std::string("No second chance this time.\n") + restartLine;
+  return ScreenTemplate::Of<RestorationUIScreen>([noOffer](GameObject& root, RestorationUIScreen& screen) {
     root.AddComponent<Canvas>()->sortingOrder = kScreenOrder;
     GameObject* dim = UiElement(root, "Backdrop", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight});
     UiImage(dim, nullptr, {0.1f, 0.05f, 0.02f, 0.6f});
@@ -104,7 +107,7 @@ ScreenTemplate RestorationScreenTemplate() {
     level->bold = true;
     Text* score = UiLabel(*card, "Score", "SCORE", {0, 320}, {700, 70}, 48, kInkColor);
     // Under the offer: what is left once there is none (or once a video was cancelled).
-    UiLabel(*card, "NoOffer", "No second chance this time.\nStart again from level 1.", {0, 75}, {720, 200}, 44, kInkColor);
+    UiLabel(*card, "NoOffer", noOffer, {0, 75}, {720, 200}, 44, kInkColor);
     screen.levelLabel = HandleOf(level);
     screen.scoreLabel = HandleOf(score);
 
@@ -116,9 +119,10 @@ ScreenTemplate RestorationScreenTemplate() {
   });
 }
 
-void AddRestorationScreen(Scene& s, SceneContext& context) {
+void AddRestorationScreen(Scene& s, SceneContext& context, const char* restartLine) {
   if (GameObject* screens = s.Find("[Screens]"))
-    if (auto* installer = screens->GetComponent<UIScreenInstaller>()) installer->sceneScreens.push_back(RestorationScreenTemplate());
+    if (auto* installer = screens->GetComponent<UIScreenInstaller>())
+      installer->sceneScreens.push_back(RestorationScreenTemplate(restartLine));
   auto* parts = s.CreateObject("[Restoration]")->AddComponent<RestoreScreenComponentsInstaller>();
   parts->sauseTicker = SauseTickerTemplate();
   parts->adsTicker = AdsTickerTemplate();
