@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/loading_scene.h"
 #include "ui/elements/noisy_button.h"
@@ -60,7 +61,9 @@ Text* RewardRow(GameObject& card, const char* name, const char* icon, Vector2 ic
 ScreenTemplate DailyRewardTemplate() {
   return ScreenTemplate::Of<DailyRewardScreen>([](GameObject& root, DailyRewardScreen& screen) {
     GameObject& card = Card(root, "WELL DONE!", 1080);
-    // The card pops in when the screen opens.
+    // The card pops in when the screen opens; it starts at the pop's first size, so the
+    // frame drawn before the pop begins does not show it full size.
+    RectTransform::Of(card).SetLocalScale({0.6f, 0.6f, 1});
     card.AddComponent<Animation>()->playAutomatically = false;
     auto* pop = card.AddComponent<Animator>();
     pop->SetController("Animators/DailyReward");
