@@ -105,7 +105,7 @@ void Rewards(GameObject& card, DailyLevelDetailScreen& screen) {
   exp->bold = true;
   exp->wrap = false;
   screen.expRewardLabel = HandleOf(exp);
-  UiLabel(card, "XpUnit", "XP", {300, -206}, {90, 60}, 36, kInkColor, TextAnchor::MiddleLeft)->bold = true;
+  UiLabel(card, "XpUnit", "XP", {275, -206}, {90, 60}, 36, kInkColor, TextAnchor::MiddleLeft)->bold = true;
 }
 
 // The available face: the clock of the period's end and the start button.
@@ -120,7 +120,7 @@ void AvailableFace(GameObject& card, DailyLevelDetailScreen& screen) {
   time->raycastTarget = false;
   screen.resetTimerLabel = HandleOf(time);
 
-  GameObject* start = Button(card, "StartButton", "sprites/ui/button", {0, -510}, {460, 160});
+  GameObject* start = Button(card, "StartButton", "sprites/ui/button", {0, -495}, {460, 160});
   UiLabel(*start, "Label", "START", {0, 8}, {420, 130}, 76, Color::white())->bold = true;
   auto* button = start->GetComponent<NoisyButton>();
   button->onClick().Subscribe(&screen, [&screen] { screen.LoadChallengeScene(); });
@@ -184,7 +184,7 @@ UI::Screens::ScreenTemplate DailyDetailTemplate() {
     CompletedFace(*card, screen);
 
     GameObject* panel = SkipPanel(root);
-    GameObject* skip = Button(*card, "SkipButton", "sprites/daily/entry_skip", {0, -690}, {360, 120});
+    GameObject* skip = Button(*card, "SkipButton", "sprites/daily/entry_skip", {0, -655}, {360, 120});
     UiImage(UiElement(*skip, "Video", {0.5f, 0.5f}, {-110, 6}, {76, 63}), "sprites/daily/video")->raycastTarget = false;
     UiLabel(*skip, "Label", "SKIP", {40, 6}, {200, 90}, 46, kInkColor)->bold = true;
     skip->GetComponent<NoisyButton>()->onClick().Subscribe(panel, [h = HandleOf(panel)] {
