@@ -143,16 +143,16 @@ GameObject* SkipPanel(GameObject& root) {
   GameObject* panel = UiElement(root, "SkipPanel", {0.5f, 0.5f}, {0, 0}, {Canvas::kWidth, Canvas::kHeight});
   auto* handler = panel->AddComponent<SkipChallengeHandler>();
   Dim(*panel, "Backdrop");
-  GameObject* card = UiElement(*panel, "Card", {0.5f, 0.5f}, {0, 40}, {820, 820});
+  GameObject* card = UiElement(*panel, "Card", {0.5f, 0.5f}, {0, 40}, {820, 900});
   UiImage(card, "sprites/ui/panel")->preserveAspect = false;
-  UiLabel(*card, "Title", "SKIP THIS PIZZA?", {0, 290}, {700, 90}, 58, kTomatoColor)->bold = true;
-  UiImage(UiElement(*card, "Video", {0.5f, 0.5f}, {0, 150}, {150, 125}), "sprites/daily/video")->raycastTarget = false;
-  UiLabel(*card, "About", "Watch a short video and the next daily pizza is served right away.", {0, 0}, {660, 160}, 40,
+  UiLabel(*card, "Title", "SKIP THIS PIZZA?", {0, 330}, {700, 90}, 58, kTomatoColor)->bold = true;
+  UiImage(UiElement(*card, "Video", {0.5f, 0.5f}, {0, 195}, {150, 125}), "sprites/daily/video")->raycastTarget = false;
+  UiLabel(*card, "About", "Watch a short video and the next daily pizza is served right away.", {0, 50}, {680, 160}, 40,
           kInkColor);
-  GameObject* watch = Button(*card, "Confirm", "sprites/ui/button", {0, -160}, {420, 140});
+  GameObject* watch = Button(*card, "Confirm", "sprites/ui/button", {0, -120}, {420, 140});
   UiLabel(*watch, "Label", "WATCH", {0, 6}, {380, 120}, 60, Color::white())->bold = true;
   watch->GetComponent<NoisyButton>()->onClick().Subscribe(handler, [handler] { handler->Confirmed(); });
-  GameObject* cancel = Button(*card, "Cancel", "sprites/daily/entry_skip", {0, -300}, {330, 110});
+  GameObject* cancel = Button(*card, "Cancel", "sprites/daily/entry_skip", {0, -270}, {330, 110});
   UiLabel(*cancel, "Label", "NO, THANKS", {0, 4}, {300, 90}, 40, kInkColor)->bold = true;
   auto* cancelButton = cancel->GetComponent<NoisyButton>();
   cancelButton->onClick().Subscribe(panel, [h = HandleOf(panel)] {
