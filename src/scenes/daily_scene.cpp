@@ -48,11 +48,11 @@ DailyHud AddDailyHud(Scene& s) {
   count->bold = true;
   auto* sauces = saucePill->AddComponent<SauseCountDisplay>();
   sauces->label = HandleOf(count);
-  // Wide enough for "Time's UP!" once the time has run out.
-  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {80, -205}, {420, 110});
+  // Wide enough for "Time's UP!" once the time has run out, clear of the pill's round end.
+  GameObject* pill = UiElement(*hud, "Timer", {0.5f, 1}, {80, -205}, {470, 110});
   UiImage(pill, "sprites/queue/badge")->preserveAspect = false;
-  UiImage(UiElement(*pill, "Clock", {0.5f, 0.5f}, {-150, 4}, {86, 86}), "sprites/daily/clock")->raycastTarget = false;
-  Text* label = UiLabel(*pill, "Time", "", {48, 4}, {330, 90}, 50, kCreamColor);
+  UiImage(UiElement(*pill, "Clock", {0.5f, 0.5f}, {-172, 4}, {86, 86}), "sprites/daily/clock")->raycastTarget = false;
+  Text* label = UiLabel(*pill, "Time", "", {36, 4}, {330, 90}, 46, kCreamColor);
   label->bold = true;
   label->wrap = false;
   return {label, sauces};

@@ -63,35 +63,36 @@ void CloseButton(GameObject& card, UIScreenBase& screen, float cardHeight) {
 
 ScreenTemplate LevelUpTemplate() {
   return ScreenTemplate::Of<LevelUpScreen>([](GameObject& root, LevelUpScreen& screen) {
-    constexpr float kHeight = 1080;
-    GameObject& card = CelebrationFrame(root, "RANK UP!", kHeight, -20);
+    // Tall enough that the bottom row of buttons sits inside the card's frame.
+    constexpr float kHeight = 1160;
+    GameObject& card = CelebrationFrame(root, "RANK UP!", kHeight, -40);
 
     // The medal with the rank's number, the title under it.
-    GameObject* badge = UiElement(card, "Badge", {0.5f, 0.5f}, {0, 190}, {330, 366});
+    GameObject* badge = UiElement(card, "Badge", {0.5f, 0.5f}, {0, 210}, {330, 366});
     UiImage(badge, "sprites/ui/rank_badge")->raycastTarget = false;
     Text* level = UiLabel(*badge, "Level", "1", {0, 38}, {180, 150}, 120, Color::white());
     level->bold = true;
     screen.levelLabel = HandleOf(level);
-    Text* title = UiLabel(card, "RankTitle", "", {0, -60}, {780, 100}, 70, kTomatoColor);
+    Text* title = UiLabel(card, "RankTitle", "", {0, -30}, {780, 100}, 70, kTomatoColor);
     title->bold = true;
     screen.titleLabel = HandleOf(title);
 
     // The reward: the sauce bottle and its count.
-    UiLabel(card, "RewardCaption", "Your reward", {0, -140}, {600, 60}, 42, kInkColor);
-    UiImage(UiElement(card, "Sauce", {0.5f, 0.5f}, {-75, -230}, {96, 128}), "sprites/ui/sauce")->raycastTarget = false;
-    Text* reward = UiLabel(card, "Reward", "x1", {110, -230}, {200, 110}, 84, kInkColor, TextAnchor::MiddleLeft);
+    UiLabel(card, "RewardCaption", "Your reward", {0, -110}, {600, 60}, 42, kInkColor);
+    UiImage(UiElement(card, "Sauce", {0.5f, 0.5f}, {-75, -200}, {96, 128}), "sprites/ui/sauce")->raycastTarget = false;
+    Text* reward = UiLabel(card, "Reward", "x1", {110, -200}, {200, 110}, 84, kInkColor, TextAnchor::MiddleLeft);
     reward->bold = true;
     screen.rewardCountLabel = HandleOf(reward);
 
-    Text* notice = UiLabel(card, "ShareNotice", "Copied to the clipboard!", {0, -325}, {800, 56}, 38,
+    Text* notice = UiLabel(card, "ShareNotice", "Copied to the clipboard!", {0, -290}, {800, 56}, 38,
                            kBasilColor);
     notice->bold = true;
     screen.shareNoticeLabel = HandleOf(notice);
 
-    PillButton(card, "Share", "SHARE", "sprites/ui/share", {-205, -440}, {380, 140})
+    PillButton(card, "Share", "SHARE", "sprites/ui/share", {-205, -395}, {380, 140})
         ->onClick()
         .Subscribe(&screen, [&screen] { screen.Share(); });
-    PillButton(card, "Continue", "GREAT!", nullptr, {205, -440}, {380, 140})
+    PillButton(card, "Continue", "GREAT!", nullptr, {205, -395}, {380, 140})
         ->onClick()
         .Subscribe(&screen, [&screen] { screen.DismissWindow(); });
   });
