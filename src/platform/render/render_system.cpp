@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -379,6 +380,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
                     outputWidth(), outputHeight()));
   caches_ = std::make_unique<Caches>(settings_.fontDir);
   engine_.SetService<RenderSystem>(this);
+  engine_.sceneLoaded().Subscribe(this, [this](Scene&) { sceneLoaded_ = true; });
   engine_.SetStage(FrameStage::Render, [this](double) {
     if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
     if (writer_) writer_->LogWritten();
@@ -390,6 +392,7 @@ RenderSystem::~RenderSystem() {
   if (Engine::Current() == &engine_ && engine_.GetService<RenderSystem>() == this) {
     engine_.SetService<RenderSystem>(nullptr);
     engine_.SetStage(FrameStage::Render, nullptr);
+    engine_.sceneLoaded().UnsubscribeAll(this);
   }
   if (writer_) writer_->Wait();  // every screenshot written and logged
   writer_.reset();
@@ -495,9 +498,9 @@ void RenderSystem::DrawFrame() {
   if (!ok()) return;
   ++stats_.framesDrawn;
   stats_.sprites = stats_.texts = stats_.lines = stats_.layers = stats_.stillSprites = 0;
-  // A frame that may find many sprites unmade (the first, or a headless screenshot)
-  // rasterises them side by side first.
-  if (stats_.framesDrawn == 1 || !settings_.drawEveryFrame) RasteriseAhead();
+  // A frame that may find many sprites unmade (the first, a new scene's first, or a
+  // headless screenshot) rasterises them side by side first.
+  if (stats_.framesDrawn == 1 || !settings_.drawEveryFrame || std::exchange(sceneLoaded_, false)) RasteriseAhead();
   stats_.sprites = 0;
   DrawWorld();
   DrawScreenLayers();

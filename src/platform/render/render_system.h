@@ -182,6 +182,7 @@ class RenderSystem {
   SDL_Renderer* renderer_ = nullptr;
   bool videoInit_ = false;
   bool polygons_ = false;  // turned sprites drawn as their hulls (not on the software renderer)
+  bool sceneLoaded_ = false;  // since the last drawn frame: its sprites are rasterised side by side
   std::unique_ptr<Caches> caches_;
   std::vector<std::string> screenshots_;
   std::unique_ptr<ScreenshotWriter> writer_;
