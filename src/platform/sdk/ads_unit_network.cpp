@@ -26,6 +26,18 @@ std::string LoadOutcome(const AdNetworkBehaviour& b) {
   return Runtime().DrawFill() ? std::string() : std::string("No fill");
 }
 
+// After the network's load delay, on its thread: the core's `failed` with the reason, or
+// `filled`. A core destroyed meanwhile hears nothing.
+template <class Core, class Filled>
+void LoadLater(const std::shared_ptr<Core>& core, Filled filled) {
+  const AdNetworkBehaviour b = Runtime().behaviour();
+  Runtime().Post(LoadDelay(b), [core, b, filled] {
+    if (core->destroyed) return;
+    if (const std::string failure = LoadOutcome(b); !failure.empty()) core->failed.Raise(failure);
+    else filled();
+  });
+}
+
 // The banner on screen now (main thread only).
 const void* g_bannerOnScreen = nullptr;
 
@@ -52,14 +64,7 @@ SdkEvent<std::string>& BannerView::OnAdFailedToLoad() { return core_->failed; }
 SdkEvent<>& BannerView::OnAdClosed() { return core_->closed; }
 
 void BannerView::LoadAd(const AdRequest&) {
-  const AdNetworkBehaviour b = Runtime().behaviour();
-  Runtime().Post(LoadDelay(b), [core = core_, b] {
-    if (core->destroyed) return;
-    const std::string failure = LoadOutcome(b);
-    if (!failure.empty()) {
-      core->failed.Raise(failure);
-      return;
-    }
+  LoadLater(core_, [core = core_] {
     // The network puts a loaded banner on the screen by itself.
     core->main.Enqueue([core] {
       AdOverlay* overlay = AdOverlay::Get();
@@ -102,14 +107,7 @@ SdkEvent<std::string>& InterstitialAd::OnAdFailedToLoad() { return core_->failed
 SdkEvent<>& InterstitialAd::OnAdClosed() { return core_->closed; }
 
 void InterstitialAd::LoadAd(const AdRequest&) {
-  const AdNetworkBehaviour b = Runtime().behaviour();
-  Runtime().Post(LoadDelay(b), [core = core_, b] {
-    if (core->destroyed) return;
-    const std::string failure = LoadOutcome(b);
-    if (!failure.empty()) {
-      core->failed.Raise(failure);
-      return;
-    }
+  LoadLater(core_, [core = core_] {
     core->loaded = true;
     core->loadedEvent.Raise();
   });
