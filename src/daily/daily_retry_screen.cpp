@@ -1,9 +1,9 @@
 #include "daily/daily_retry_screen.h"
 
 #include "gameplay/input_lock_system.h"
-#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "timing/frame_based_timer.h"
+#include "ui/elements/video_ready_gate.h"
 
 namespace QV::Challenges::Daily {
 
@@ -35,16 +35,12 @@ void DailyRetryScreen::OnTick(double _secondsLeft) {
 }
 
 void DailyRetryScreen::Update() {
-  if (!rewardedReady || accepted_) return;
-  if (Button* accept = acceptButton.get()) {
-    const bool ready = rewardedReady();
-    if (accept->interactable() != ready) accept->SetInteractable(ready);
-  }
+  if (!accepted_) UI::Elements::GateOnVideo(acceptButton.get(), rewardedReady);
 }
 
 void DailyRetryScreen::OnAcceptButtonClicked() {
   // Nothing to play: the offer keeps counting down rather than stopping for nothing.
-  if (accepted_ || (rewardedReady && !rewardedReady())) return;
+  if (accepted_ || !UI::Elements::VideoReady(rewardedReady)) return;
   accepted_ = true;
   tickRoutine_.Stop();
   if (rewardedVideo) rewardedVideo();

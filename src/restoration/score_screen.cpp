@@ -11,6 +11,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "timing/common_routine_runner.h"
+#include "ui/elements/video_ready_gate.h"
 
 namespace QV::UI::Screens {
 
@@ -133,16 +134,12 @@ void ScoreScreen::ScoreCounterValueUpdateFinished() {
 }
 
 void ScoreScreen::Update() {
-  if (!rewardedReady || offerCancelled_ || accepted_) return;
-  if (Button* yes = yesButton.get()) {
-    const bool ready = rewardedReady();
-    if (yes->interactable() != ready) yes->SetInteractable(ready);
-  }
+  if (!offerCancelled_ && !accepted_) Elements::GateOnVideo(yesButton.get(), rewardedReady);
 }
 
 void ScoreScreen::AcceptOffer() {
   if (offerCancelled_ || accepted_ || finishing_) return;
-  if (rewardedReady && !rewardedReady()) return;  // nothing to play: the offer stands until it lapses
+  if (!Elements::VideoReady(rewardedReady)) return;  // nothing to play: the offer stands until it lapses
   accepted_ = true;
   StopRoutine(sliderRoutine_);
   StopRoutine(scoreCounterRountine_);
