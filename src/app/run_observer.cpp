@@ -117,12 +117,14 @@ void RunObserver::Update() {
   TakeHeard();
   if (!zone_ || !slingshot_) Attach();
   if (User::Slingshot* sl = slingshot_.get()) {
-    std::set<int> now;
+    // Both lists ascend (the slingshot's map is ordered); the buffers keep their room, so a
+    // frame allocates nothing.
+    now_.clear();
     for (auto& [order, piece] : sl->throwns()) {
-      now.insert(order);
-      if (!thrown_.count(order)) ++stats_.throws;
+      now_.push_back(order);
+      if (!std::binary_search(thrown_.begin(), thrown_.end(), order)) ++stats_.throws;
     }
-    thrown_ = std::move(now);
+    thrown_.swap(now_);
   }
   if (score_ && zone_) {  // the score lives as long as the scene of the zone
     long long s = score_->SessionScore();

@@ -5,8 +5,8 @@
 // screens, boss openings and cheese boards.
 #include <atomic>
 #include <chrono>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "app/run_stats.h"
 #include "platform/core/handle.h"
@@ -45,7 +45,7 @@ class RunObserver : public Component {
   std::chrono::steady_clock::time_point loadStart_;
   Handle<PizzaZone> zone_;
   Handle<User::Slingshot> slingshot_;
-  std::set<int> thrown_;
+  std::vector<int> thrown_, now_;  // the queue positions in flight or attached, ascending
   long long lastScore_ = 0;
   ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
   States::ScoreContainer* score_ = nullptr;  // likewise
