@@ -53,6 +53,63 @@ std::optional<float> OggLength(const std::string& file) {
   return std::nullopt;
 }
 
+
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Seconds of a WAV file of plain PCM or float samples from its headers: the data chunk's
+// whole frames (as much of it as the file holds) at the format's rate. None for other
+// encodings, which only a decoder can measure.
+std::optional<float> WavLength(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const uint64_t size = uint64_t(in.tellg());
+  in.seekg(0);
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  uint16_t encoding = 0, blockAlign = 0;
+  uint32_t rate = 0;
+  for (uint64_t at = 12; at + 8 <= size;) {
+    unsigned char chunk[8];
+    in.seekg(std::streamoff(at));
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
+    const uint64_t bytes = Le32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (bytes < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
+      encoding = Le16(fmt);
+      rate = Le32(fmt + 4);
+      blockAlign = Le16(fmt + 12);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      // 1: integer PCM, 3: float, 0xFFFE: either, with the channel layout spelled out.
+      if ((encoding != 1 && encoding != 3 && encoding != 0xFFFE) || rate == 0 || blockAlign == 0) return std::nullopt;
+      const uint64_t held = std::min(bytes, size - (at + 8));
+      return float(double(held / blockAlign) / rate);
+    }
+    at += 8 + bytes + (bytes & 1);  // chunks are padded to an even size
+  }
+  return std::nullopt;
+}
+
+// The WAV file as mono int16 at 44.1 kHz; false when unreadable (logged).
+bool DecodeWav(const std::string& file, std::string_view path, std::vector<int16_t>& out) {
+  SDL_AudioSpec wav;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
+    Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
+    return false;
+  }
+  out = AudioClip::ToMono44k(buf, len, wav.format, wav.channels, wav.freq);
+  SDL_FreeWAV(buf);
+  if (out.empty() && len > 0) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<int16_t> AudioClip::ToMono44k(const uint8_t* data, size_t bytes, uint16_t format, int channels, int rate) {
@@ -116,42 +173,49 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
   clip->file = file;
   clip->sampleRate = kRate;
   bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
-  if (!ogg) {
-    SDL_AudioSpec wav;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
-      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
-      return nullptr;
-    }
-    clip->samples = ToMono44k(buf, len, wav.format, wav.channels, wav.freq);
-    SDL_FreeWAV(buf);
-    if (clip->samples.empty() && len > 0) {
-      Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
-      return nullptr;
-    }
-  } else if (AudioSystem::Current()) {
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) {
-      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, Mix_GetError()));
-      return nullptr;
-    }
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    clip->samples = ToMono44k(c->abuf, c->alen, format, channels, freq);
-    Mix_FreeChunk(c);
-  } else {
+  if (ogg) {
     auto length = OggLength(file);
     if (!length) {
       Debug::LogError(Format("AudioClip :: {0} :: unreadable :: not an Ogg Vorbis file", path));
       return nullptr;
     }
     clip->length = *length;
+  } else if (auto length = WavLength(file)) {
+    clip->length = *length;
+  } else {
+    // Not plain PCM (or not a WAV at all): SDL decodes it once to tell, and again on play.
+    std::vector<int16_t> samples;
+    if (!DecodeWav(file, path, samples)) return nullptr;
+    clip->length = float(double(samples.size()) / kRate);
   }
-  if (!clip->samples.empty()) clip->length = float(double(clip->samples.size()) / kRate);
+  clip->streamed = clip->length >= kStreamSeconds;
   std::lock_guard lock(g_mu);
   return g_cache.emplace(file, std::move(clip)).first->second;
+}
+
+std::vector<int16_t> AudioClip::Decode() const {
+  std::vector<int16_t> out;
+  if (!samples.empty() || file.empty()) return samples;
+  bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+  if (!ogg) {
+    DecodeWav(file, path, out);
+    return out;
+  }
+  if (!AudioSystem::Current()) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot decode :: no audio device is open", path));
+    return out;
+  }
+  Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+  if (!c) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot decode :: {1}", path, Mix_GetError()));
+    return out;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  out = ToMono44k(c->abuf, c->alen, format, channels, freq);
+  Mix_FreeChunk(c);
+  return out;
 }
 
 }  // namespace QV

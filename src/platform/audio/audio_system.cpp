@@ -26,6 +26,14 @@ struct AudioSystem::Chunk {
   }
 };
 
+struct AudioSystem::Stream {
+  AudioClipRef clip;  // keeps the key's pointer valid
+  Mix_Music* music = nullptr;
+  ~Stream() {
+    if (music) Mix_FreeMusic(music);
+  }
+};
+
 AudioSystem::AudioSystem(Options options) {
   assert(!g_current && "one AudioSystem at a time");
   if (g_current) return;
@@ -80,8 +88,10 @@ AudioSystem::~AudioSystem() {
   if (g_current == this) g_current = nullptr;
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   chunks_.clear();
   base_.clear();
+  streams_.clear();
   Mix_CloseAudio();
   Mix_Quit();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,6 +104,7 @@ void AudioSystem::LeaveDeviceToExit() {
   // Halting takes the device's lock, so the mixer no longer reads the chunks.
   chunks_.clear();
   base_.clear();
+  streams_.clear();
   open_ = false;
 }
 
@@ -117,23 +128,20 @@ const std::vector<int16_t>* AudioSystem::BaseSamples(const AudioClipRef& clip) {
   // A mono device plays the clip's own samples; the chunk keeps the clip alive.
   if (outputChannels_ == 1 && !clip->samples.empty()) return &clip->samples;
   if (auto it = base_.find(clip.get()); it != base_.end()) return &it->second.second;
+  // A clip from a file is decoded now, on its first play (logged when it cannot be).
+  std::vector<int16_t> decoded;
+  if (clip->samples.empty()) decoded = clip->Decode();
+  const std::vector<int16_t>& mono = clip->samples.empty() ? decoded : clip->samples;
+  if (mono.empty()) return nullptr;
   std::vector<int16_t> out;
-  if (!clip->samples.empty()) {
+  if (outputChannels_ == 1) {
+    out = std::move(decoded);
+  } else {
     // Clips are mono at 44.1 kHz; the device was asked for that rate without changes.
-    out.resize(clip->samples.size() * size_t(outputChannels_));
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-      for (int c = 0; c < outputChannels_; ++c) out[i * size_t(outputChannels_) + size_t(c)] = clip->samples[i];
-  } else if (!clip->file.empty()) {
-    // An OGG clip loaded before the device was open: the mixer decodes it now.
-    if (Mix_Chunk* c = Mix_LoadWAV(clip->file.c_str())) {
-      auto* s = reinterpret_cast<const int16_t*>(c->abuf);
-      out.assign(s, s + c->alen / sizeof(int16_t));
-      Mix_FreeChunk(c);
-    } else {
-      Debug::LogError(Format("Audio :: {0} :: cannot decode :: {1}", clip->path, Mix_GetError()));
-    }
+    out.resize(mono.size() * size_t(outputChannels_));
+    for (size_t i = 0; i < mono.size(); ++i)
+      for (int c = 0; c < outputChannels_; ++c) out[i * size_t(outputChannels_) + size_t(c)] = mono[i];
   }
-  if (out.empty()) return nullptr;
   return &base_.emplace(clip.get(), std::make_pair(clip, std::move(out))).first->second.second;
 }
 
@@ -179,6 +187,12 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
   v.loop = loop;
   int steps = FactorSteps(factor);
   v.volume = std::min(128, steps);
+  if (!open_ || !clip) return v;
+  // One clip streams at a time; louder than recorded needs scaled samples.
+  if (clip->streamed && steps <= 128 && !(streamToken_ > 0 && Mix_PlayingMusic())) {
+    AudioVoice s = StartStream(clip, v, muted);
+    if (s.streamed) return s;
+  }
   Mix_Chunk* chunk = ChunkFor(clip, factor);
   if (!chunk) return v;
   int ch = FreeChannel();
@@ -197,19 +211,51 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
   return v;
 }
 
-bool AudioSystem::Live(const AudioVoice& v) const {
-  return open_ && v.system == serial_ && v.channel >= 0 && v.channel < int(tokens_.size()) &&
-         tokens_[size_t(v.channel)] == v.token;
+AudioVoice AudioSystem::StartStream(const AudioClipRef& clip, AudioVoice v, bool muted) {
+  auto it = streams_.find(clip.get());
+  if (it == streams_.end()) {
+    auto entry = std::make_unique<Stream>();
+    entry->clip = clip;
+    entry->music = Mix_LoadMUS(clip->file.c_str());
+    if (!entry->music) {
+      // Kept, so the file is not opened again at every start: it plays decoded instead.
+      Debug::LogWarning(Format("Audio :: {0} :: cannot stream ({1}); decoding it", clip->path, Mix_GetError()));
+    }
+    it = streams_.emplace(clip.get(), std::move(entry)).first;
+  }
+  Mix_Music* music = it->second->music;
+  if (!music) return v;
+  // Volume first, as for a channel; the stream plays once for a count of 1.
+  Mix_VolumeMusic(muted ? 0 : v.volume);
+  if (Mix_PlayMusic(music, v.loop ? -1 : 1) != 0) {
+    Debug::LogError(Format("Audio :: {0} :: cannot play :: {1}", clip->path, Mix_GetError()));
+    return v;
+  }
+  v.streamed = true;
+  v.token = ++streamToken_;
+  return v;
 }
 
-bool AudioSystem::IsPlaying(const AudioVoice& v) const { return Live(v) && Mix_Playing(v.channel) != 0; }
+bool AudioSystem::Live(const AudioVoice& v) const {
+  if (!open_ || v.system != serial_) return false;
+  if (v.streamed) return v.token == streamToken_;
+  return v.channel >= 0 && v.channel < int(tokens_.size()) && tokens_[size_t(v.channel)] == v.token;
+}
+
+bool AudioSystem::IsPlaying(const AudioVoice& v) const {
+  return Live(v) && (v.streamed ? Mix_PlayingMusic() : Mix_Playing(v.channel)) != 0;
+}
 
 void AudioSystem::Halt(const AudioVoice& v) {
-  if (Live(v)) Mix_HaltChannel(v.channel);
+  if (!Live(v)) return;
+  if (v.streamed) Mix_HaltMusic();
+  else Mix_HaltChannel(v.channel);
 }
 
 void AudioSystem::SetVolume(const AudioVoice& v, int volume) {
-  if (Live(v)) Mix_Volume(v.channel, std::clamp(volume, 0, 128));
+  if (!Live(v)) return;
+  if (v.streamed) Mix_VolumeMusic(std::clamp(volume, 0, 128));
+  else Mix_Volume(v.channel, std::clamp(volume, 0, 128));
 }
 
 }  // namespace QV

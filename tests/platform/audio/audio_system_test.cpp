@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_system.h"
@@ -68,6 +70,62 @@ TEST(AudioSystemTest, OneShotChunksAreTheClipScaledByItsGain) {
     if (std::abs(a[i] * 5) <= 32767) EXPECT_EQ(b[i], a[i] * 5) << i;
     else EXPECT_EQ(b[i], a[i] > 0 ? 32767 : -32768) << "clipped, not wrapped: " << i;
   }
+}
+
+// A streamed clip of a file written here, as Load marks music-long clips.
+AudioClipRef StreamedClip(const Testing::TempDir& dir, const std::string& name, float seconds) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = c->path = name;
+  c->file = dir.File(name + ".wav");
+  Testing::WriteWav(c->file, std::vector<int16_t>(size_t(seconds * 44100), 1000));
+  c->length = seconds;
+  c->streamed = true;
+  return c;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    if (done()) return true;
+    SDL_Delay(5);
+  }
+  return done();
+}
+
+TEST(AudioSystemTest, AStreamedClipPlaysOnTheMusicStreamWhileItIsFree) {
+  Testing::TempDir dir;
+  AudioSystem::Options o;
+  o.dummyDriver = true;
+  AudioSystem sys(o);
+  ASSERT_TRUE(sys.isOpen());
+  auto music = StreamedClip(dir, "music", 2);
+  AudioVoice v = sys.Start(music, 0.3f, /*loop=*/true, /*muted=*/false);
+  EXPECT_TRUE(v.streamed && v.channel < 0);
+  EXPECT_TRUE(sys.IsPlaying(v));
+  EXPECT_EQ(Mix_VolumeMusic(-1), 38);
+  sys.SetVolume(v, 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_TRUE(sys.IsPlaying(v)) << "muted, still playing";
+
+  // The stream is taken: a second streamed start plays decoded on a channel, and so does
+  // one louder than recorded.
+  AudioVoice other = sys.Start(StreamedClip(dir, "other", 0.5f), 1, false, false);
+  AudioVoice loud = sys.Start(music, 3, false, false);
+  EXPECT_TRUE(!other.streamed && other.channel >= 0);
+  EXPECT_TRUE(!loud.streamed && loud.channel >= 0);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(Mix_GetChunk(loud.channel)->abuf)[0], 3000);
+  sys.Halt(v);
+  EXPECT_FALSE(sys.IsPlaying(v));
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_TRUE(sys.IsPlaying(other) && sys.IsPlaying(loud)) << "halting the stream leaves the channels";
+
+  // Once free, a start takes it, and the voice before it is stale.
+  auto shortClip = StreamedClip(dir, "short", 0.1f);
+  AudioVoice once = sys.Start(shortClip, 1, /*loop=*/false, /*muted=*/true);
+  ASSERT_TRUE(once.streamed);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "started muted";
+  sys.Halt(v);
+  EXPECT_TRUE(sys.IsPlaying(once)) << "a stale voice halts nothing";
+  EXPECT_TRUE(WaitUntil([&] { return !sys.IsPlaying(once); }, 2000)) << "not looping: ends with its file";
 }
 
 TEST(AudioSystemTest, FallsBackToTheDummyDriver) {
