@@ -87,6 +87,10 @@ using QV::Real;
 
 extern "C" {
 
+const SDL_version* IMG_Linked_Version(void) {
+  static const SDL_version none{0, 0, 0};
+  PZ_FORWARD(g_image, IMG_Linked_Version, &none);
+}
 int IMG_Init(int flags) { PZ_FORWARD(g_image, IMG_Init, 0, flags); }
 void IMG_Quit(void) {
   if (QV::Loaded(g_image)) Real<&IMG_Quit>(g_image, "IMG_Quit")();
