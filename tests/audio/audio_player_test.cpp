@@ -1,6 +1,9 @@
 // The app-wide audio as the game starts it: the sound bank, the music at start-up, the
 // countdown's overlap and its restorer, and the sound preference muting both sources.
+
 #include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
 
 #include <string>
 #include <utility>
@@ -10,6 +13,7 @@
 #include "audio/audio_player.h"
 #include "audio/preferences.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/di/project_context.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"
@@ -65,7 +69,8 @@ TEST_F(AudioPlayerTest, EveryBankClipIsBoundInOrderAndLoads) {
     AudioClipRef clip = Clip(id);
     ASSERT_TRUE(clip) << path;
     EXPECT_EQ(clip->path, path);
-    EXPECT_FALSE(clip->samples.empty()) << path;
+    EXPECT_GT(clip->length, 0) << path;
+    EXPECT_EQ(clip->streamed, id == SOUND_TYPE::BACKGROUND) << path << ": only the music streams";
     EXPECT_EQ(Clip(id), clip) << path << " is loaded once";
   }
   EXPECT_GE(Clip(SOUND_TYPE::BACKGROUND)->length, 30.0f) << "minutes of music must not repeat every few seconds";
@@ -102,6 +107,32 @@ TEST_F(AudioPlayerTest, TheMusicStartsAtStartUpAndComesBackAfterAnOverlap) {
   idle();
   player().PlayBackground(Clip(SOUND_TYPE::TICKING), 1.0f);
   EXPECT_EQ(music().clip, Clip(SOUND_TYPE::BACKGROUND)) << "dropped while sound is off";
+}
+
+// With a device the music streams from its file, and the ticking takes a channel in its
+// place until the restorer streams the music again.
+TEST_F(AudioPlayerTest, OnADeviceTheMusicStreamsAndTheTickingOverlapsOnAChannel) {
+  AudioSystem::Options o;
+  o.dummyDriver = true;
+  AudioSystem sys(o);
+  ASSERT_TRUE(sys.isOpen());
+  Start();
+  ASSERT_TRUE(music().isPlaying());
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_EQ(Mix_VolumeMusic(-1), 38);
+  SetSound(false);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "sound off mutes the stream";
+  SetSound(true);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 38);
+
+  RestoreOverlappedPlayback restore;
+  player().OverlapBackground(Clip(SOUND_TYPE::TICKING), restore, 1.0f);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_TRUE(music().isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the ticking on a channel";
+  restore();
+  EXPECT_TRUE(Mix_PlayingMusic() && music().isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(AudioPlayerTest, TheSoundPreferenceMutesBothSources) {

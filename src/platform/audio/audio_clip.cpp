@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -51,6 +52,83 @@ std::optional<float> OggLength(const std::string& file) {
     if (i == 0) break;
   }
   return std::nullopt;
+}
+
+
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// What a WAV file of plain PCM or float samples holds, from its headers.
+struct WavData {
+  uint16_t encoding = 0, channels = 0, bits = 0, blockAlign = 0;
+  uint32_t rate = 0;
+  uint64_t offset = 0, bytes = 0;  // of the data chunk's whole frames the file holds
+};
+
+// None for other encodings, which only a decoder can read, and for what is not a WAV.
+std::optional<WavData> ReadWavHeaders(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const uint64_t size = uint64_t(in.tellg());
+  in.seekg(0);
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  WavData w;
+  for (uint64_t at = 12; at + 8 <= size;) {
+    unsigned char chunk[8];
+    in.seekg(std::streamoff(at));
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
+    const uint64_t bytes = Le32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (bytes < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
+      w.encoding = Le16(fmt);
+      w.channels = Le16(fmt + 2);
+      w.rate = Le32(fmt + 4);
+      w.blockAlign = Le16(fmt + 12);
+      w.bits = Le16(fmt + 14);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      // 1: integer PCM, 3: float, 0xFFFE: either, with the channel layout spelled out.
+      if ((w.encoding != 1 && w.encoding != 3 && w.encoding != 0xFFFE) || w.rate == 0 || w.blockAlign == 0)
+        return std::nullopt;
+      w.offset = at + 8;
+      w.bytes = std::min(bytes, size - w.offset) / w.blockAlign * w.blockAlign;
+      return w;
+    }
+    at += 8 + bytes + (bytes & 1);  // chunks are padded to an even size
+  }
+  return std::nullopt;
+}
+
+// The WAV file as mono int16 at 44.1 kHz; false when unreadable (logged).
+bool DecodeWav(const std::string& file, std::string_view path, std::vector<int16_t>& out) {
+  // Already in that form (every clip the game ships): read straight into the samples,
+  // without a decoder's copy beside them.
+  if constexpr (std::endian::native == std::endian::little) {
+    auto w = ReadWavHeaders(file);
+    if (w && w->encoding == 1 && w->channels == 1 && w->bits == 16 && w->rate == uint32_t(kRate)) {
+      std::ifstream in(file, std::ios::binary);
+      out.resize(size_t(w->bytes / 2));
+      in.seekg(std::streamoff(w->offset));
+      if (in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size() * 2))) return true;
+      out.clear();
+    }
+  }
+  SDL_AudioSpec wav;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
+    Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
+    return false;
+  }
+  out = AudioClip::ToMono44k(buf, len, wav.format, wav.channels, wav.freq);
+  SDL_FreeWAV(buf);
+  if (out.empty() && len > 0) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -116,42 +194,49 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
   clip->file = file;
   clip->sampleRate = kRate;
   bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
-  if (!ogg) {
-    SDL_AudioSpec wav;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
-      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
-      return nullptr;
-    }
-    clip->samples = ToMono44k(buf, len, wav.format, wav.channels, wav.freq);
-    SDL_FreeWAV(buf);
-    if (clip->samples.empty() && len > 0) {
-      Debug::LogError(Format("AudioClip :: {0} :: cannot convert :: {1}", path, SDL_GetError()));
-      return nullptr;
-    }
-  } else if (AudioSystem::Current()) {
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) {
-      Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, Mix_GetError()));
-      return nullptr;
-    }
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    clip->samples = ToMono44k(c->abuf, c->alen, format, channels, freq);
-    Mix_FreeChunk(c);
-  } else {
+  if (ogg) {
     auto length = OggLength(file);
     if (!length) {
       Debug::LogError(Format("AudioClip :: {0} :: unreadable :: not an Ogg Vorbis file", path));
       return nullptr;
     }
     clip->length = *length;
+  } else if (auto w = ReadWavHeaders(file)) {
+    clip->length = float(double(w->bytes / w->blockAlign) / w->rate);
+  } else {
+    // Not plain PCM (or not a WAV at all): SDL decodes it once to tell, and again on play.
+    std::vector<int16_t> samples;
+    if (!DecodeWav(file, path, samples)) return nullptr;
+    clip->length = float(double(samples.size()) / kRate);
   }
-  if (!clip->samples.empty()) clip->length = float(double(clip->samples.size()) / kRate);
+  clip->streamed = clip->length >= kStreamSeconds;
   std::lock_guard lock(g_mu);
   return g_cache.emplace(file, std::move(clip)).first->second;
+}
+
+std::vector<int16_t> AudioClip::Decode() const {
+  std::vector<int16_t> out;
+  if (!samples.empty() || file.empty()) return samples;
+  bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+  if (!ogg) {
+    DecodeWav(file, path, out);
+    return out;
+  }
+  if (!AudioSystem::Current()) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot decode :: no audio device is open", path));
+    return out;
+  }
+  Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+  if (!c) {
+    Debug::LogError(Format("AudioClip :: {0} :: cannot decode :: {1}", path, Mix_GetError()));
+    return out;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  out = ToMono44k(c->abuf, c->alen, format, channels, freq);
+  Mix_FreeChunk(c);
+  return out;
 }
 
 }  // namespace QV

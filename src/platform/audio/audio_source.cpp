@@ -11,7 +11,7 @@ namespace QV {
 AudioVoice AudioSource::StartVoice(const AudioClipRef& c, float factor, bool loop) const {
   if (auto* sys = AudioSystem::Current()) {
     AudioVoice v = sys->Start(c, factor, loop, mute_);
-    if (v.channel >= 0) return v;
+    if (v.onMixer()) return v;
   }
   // Not on the mixer: tracked by game time only.
   AudioVoice v;
@@ -21,7 +21,7 @@ AudioVoice AudioSource::StartVoice(const AudioClipRef& c, float factor, bool loo
 }
 
 bool AudioSource::Playing(const AudioVoice& v) const {
-  if (v.channel >= 0) {
+  if (v.onMixer()) {
     auto* sys = AudioSystem::Current();
     return sys && sys->IsPlaying(v);
   }

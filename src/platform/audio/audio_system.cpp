@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/log.h"
 
@@ -18,11 +19,18 @@ constexpr int kMaxFactorSteps = 128 * 64;
 }  // namespace
 
 struct AudioSystem::Chunk {
-  AudioClipRef clip;            // keeps the key's pointer valid
-  std::vector<int16_t> scaled;  // owned here; the chunk points into it (empty for factor <= 1)
+  AudioClipRef clip;  // keeps the key's pointer valid
   Mix_Chunk* chunk = nullptr;
   ~Chunk() {
     if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+struct AudioSystem::Stream {
+  AudioClipRef clip;  // keeps the key's pointer valid
+  Mix_Music* music = nullptr;
+  ~Stream() {
+    if (music) Mix_FreeMusic(music);
   }
 };
 
@@ -80,8 +88,10 @@ AudioSystem::~AudioSystem() {
   if (g_current == this) g_current = nullptr;
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   chunks_.clear();
   base_.clear();
+  streams_.clear();
   Mix_CloseAudio();
   Mix_Quit();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,19 +104,27 @@ void AudioSystem::LeaveDeviceToExit() {
   // Halting takes the device's lock, so the mixer no longer reads the chunks.
   chunks_.clear();
   base_.clear();
+  streams_.clear();
   open_ = false;
 }
 
 AudioSystem* AudioSystem::Current() { return g_current; }
 
-std::vector<int16_t> AudioSystem::ScaleSamples(std::span<const int16_t> samples, float gain) {
-  std::vector<int16_t> out(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) {
-    float v = std::round(float(samples[i]) * gain);
-    out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+void AudioSystem::Scale(std::span<int16_t> samples, float gain) {
+  for (int16_t& s : samples) {
+    float v = std::round(float(s) * gain);
+    s = int16_t(std::clamp(v, -32768.0f, 32767.0f));
   }
-  return out;
 }
+
+namespace {
+// A channel effect, run on the audio thread on the channel's share of each buffer before
+// it is mixed: the gain in 1/128 steps rides in the user data.
+void GainEffect(int, void* stream, int len, void* steps) {
+  AudioSystem::Scale({static_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t)},
+                     float(reinterpret_cast<intptr_t>(steps)) / 128.0f);
+}
+}  // namespace
 
 int AudioSystem::FactorSteps(float factor) {
   if (!(factor > 0)) return 0;
@@ -117,48 +135,37 @@ const std::vector<int16_t>* AudioSystem::BaseSamples(const AudioClipRef& clip) {
   // A mono device plays the clip's own samples; the chunk keeps the clip alive.
   if (outputChannels_ == 1 && !clip->samples.empty()) return &clip->samples;
   if (auto it = base_.find(clip.get()); it != base_.end()) return &it->second.second;
+  // A clip from a file is decoded now, on its first play (logged when it cannot be).
+  std::vector<int16_t> decoded;
+  if (clip->samples.empty()) decoded = clip->Decode();
+  const std::vector<int16_t>& mono = clip->samples.empty() ? decoded : clip->samples;
+  if (mono.empty()) return nullptr;
   std::vector<int16_t> out;
-  if (!clip->samples.empty()) {
+  if (outputChannels_ == 1) {
+    out = std::move(decoded);
+  } else {
     // Clips are mono at 44.1 kHz; the device was asked for that rate without changes.
-    out.resize(clip->samples.size() * size_t(outputChannels_));
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-      for (int c = 0; c < outputChannels_; ++c) out[i * size_t(outputChannels_) + size_t(c)] = clip->samples[i];
-  } else if (!clip->file.empty()) {
-    // An OGG clip loaded before the device was open: the mixer decodes it now.
-    if (Mix_Chunk* c = Mix_LoadWAV(clip->file.c_str())) {
-      auto* s = reinterpret_cast<const int16_t*>(c->abuf);
-      out.assign(s, s + c->alen / sizeof(int16_t));
-      Mix_FreeChunk(c);
-    } else {
-      Debug::LogError(Format("Audio :: {0} :: cannot decode :: {1}", clip->path, Mix_GetError()));
-    }
+    out.resize(mono.size() * size_t(outputChannels_));
+    for (size_t i = 0; i < mono.size(); ++i)
+      for (int c = 0; c < outputChannels_; ++c) out[i * size_t(outputChannels_) + size_t(c)] = mono[i];
   }
-  if (out.empty()) return nullptr;
   return &base_.emplace(clip.get(), std::make_pair(clip, std::move(out))).first->second.second;
 }
 
-Mix_Chunk* AudioSystem::ChunkFor(const AudioClipRef& clip, float factor) {
+Mix_Chunk* AudioSystem::ChunkFor(const AudioClipRef& clip) {
   if (!open_ || !clip) return nullptr;
-  // Up to 1 the plain samples play at a lower channel volume; above, scaled samples.
-  int steps = std::max(128, FactorSteps(factor));
-  auto key = std::make_pair(clip.get(), steps);
-  if (auto it = chunks_.find(key); it != chunks_.end()) return it->second->chunk;
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second->chunk;
   const std::vector<int16_t>* base = BaseSamples(clip);
   if (!base) return nullptr;
   auto entry = std::make_unique<Chunk>();
   entry->clip = clip;
-  const std::vector<int16_t>* data = base;
-  if (steps > 128) {
-    entry->scaled = ScaleSamples(*base, float(steps) / 128.0f);
-    data = &entry->scaled;
-  }
-  entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data->data())),
-                                   Uint32(data->size() * sizeof(int16_t)));
+  entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(base->data())),
+                                   Uint32(base->size() * sizeof(int16_t)));
   if (!entry->chunk) {
     Debug::LogError(Format("Audio :: {0} :: cannot make a chunk :: {1}", clip->path, Mix_GetError()));
     return nullptr;
   }
-  return chunks_.emplace(key, std::move(entry)).first->second->chunk;
+  return chunks_.emplace(clip.get(), std::move(entry)).first->second->chunk;
 }
 
 int AudioSystem::FreeChannel() {
@@ -179,17 +186,26 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
   v.loop = loop;
   int steps = FactorSteps(factor);
   v.volume = std::min(128, steps);
-  Mix_Chunk* chunk = ChunkFor(clip, factor);
+  if (!open_ || !clip) return v;
+  // One clip streams at a time; louder than recorded needs scaled samples.
+  if (clip->streamed && steps <= 128 && !(streamToken_ > 0 && Mix_PlayingMusic())) {
+    AudioVoice s = StartStream(clip, v, muted);
+    if (s.streamed) return s;
+  }
+  Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return v;
   int ch = FreeChannel();
   if (ch < 0) {
     Debug::LogWarning(Format("Audio :: {0} :: every mixer channel is busy; not played", clip->path));
     return v;
   }
-  // Volume first, so the first mixed buffer is already at the right level.
+  // Volume and gain first, so the first mixed buffer is already at the right level. The
+  // mixer drops a channel's effects when it stops.
   Mix_Volume(ch, muted ? 0 : v.volume);
+  if (steps > 128) Mix_RegisterEffect(ch, GainEffect, nullptr, reinterpret_cast<void*>(intptr_t(steps)));
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) {
     Debug::LogError(Format("Audio :: {0} :: cannot play :: {1}", clip->path, Mix_GetError()));
+    Mix_UnregisterAllEffects(ch);
     return v;
   }
   v.channel = ch;
@@ -197,19 +213,51 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
   return v;
 }
 
-bool AudioSystem::Live(const AudioVoice& v) const {
-  return open_ && v.system == serial_ && v.channel >= 0 && v.channel < int(tokens_.size()) &&
-         tokens_[size_t(v.channel)] == v.token;
+AudioVoice AudioSystem::StartStream(const AudioClipRef& clip, AudioVoice v, bool muted) {
+  auto it = streams_.find(clip.get());
+  if (it == streams_.end()) {
+    auto entry = std::make_unique<Stream>();
+    entry->clip = clip;
+    entry->music = Mix_LoadMUS(clip->file.c_str());
+    if (!entry->music) {
+      // Kept, so the file is not opened again at every start: it plays decoded instead.
+      Debug::LogWarning(Format("Audio :: {0} :: cannot stream ({1}); decoding it", clip->path, Mix_GetError()));
+    }
+    it = streams_.emplace(clip.get(), std::move(entry)).first;
+  }
+  Mix_Music* music = it->second->music;
+  if (!music) return v;
+  // Volume first, as for a channel; the stream plays once for a count of 1.
+  Mix_VolumeMusic(muted ? 0 : v.volume);
+  if (Mix_PlayMusic(music, v.loop ? -1 : 1) != 0) {
+    Debug::LogError(Format("Audio :: {0} :: cannot play :: {1}", clip->path, Mix_GetError()));
+    return v;
+  }
+  v.streamed = true;
+  v.token = ++streamToken_;
+  return v;
 }
 
-bool AudioSystem::IsPlaying(const AudioVoice& v) const { return Live(v) && Mix_Playing(v.channel) != 0; }
+bool AudioSystem::Live(const AudioVoice& v) const {
+  if (!open_ || v.system != serial_) return false;
+  if (v.streamed) return v.token == streamToken_;
+  return v.channel >= 0 && v.channel < int(tokens_.size()) && tokens_[size_t(v.channel)] == v.token;
+}
+
+bool AudioSystem::IsPlaying(const AudioVoice& v) const {
+  return Live(v) && (v.streamed ? Mix_PlayingMusic() : Mix_Playing(v.channel)) != 0;
+}
 
 void AudioSystem::Halt(const AudioVoice& v) {
-  if (Live(v)) Mix_HaltChannel(v.channel);
+  if (!Live(v)) return;
+  if (v.streamed) Mix_HaltMusic();
+  else Mix_HaltChannel(v.channel);
 }
 
 void AudioSystem::SetVolume(const AudioVoice& v, int volume) {
-  if (Live(v)) Mix_Volume(v.channel, std::clamp(volume, 0, 128));
+  if (!Live(v)) return;
+  if (v.streamed) Mix_VolumeMusic(std::clamp(volume, 0, 128));
+  else Mix_Volume(v.channel, std::clamp(volume, 0, 128));
 }
 
 }  // namespace QV

@@ -20,15 +20,19 @@ struct Mix_Chunk;
 
 namespace QV {
 
-// One started sound on a mixer channel, as the source that started it remembers it.
-// Stale once the channel plays something else or the system that started it closes.
+// One started sound on a mixer channel or the music stream, as the source that started
+// it remembers it. Stale once its channel or the stream plays something else, or the
+// system that started it closes.
 struct AudioVoice {
-  int channel = -1;       // -1: not on the mixer (no system, or it could not start)
-  uint32_t token = 0;     // which play of that channel
+  int channel = -1;       // -1: not on a mixer channel
+  bool streamed = false;  // on the mixer's music stream (channel -1)
+  uint32_t token = 0;     // which play of that channel or of the stream
   uint64_t system = 0;    // serial of the AudioSystem it started on
   int volume = 128;       // mixer channel volume 0..128 when not muted
   double end = 0;         // game time it ends, for voices not on the mixer
   bool loop = false;
+  // Started on the mixer; otherwise (no system, or it could not start) tracked by game time.
+  bool onMixer() const { return channel >= 0 || streamed; }
 };
 
 class AudioSystem {
@@ -61,21 +65,23 @@ class AudioSystem {
   int outputChannels() const { return outputChannels_; }
   int channelCount() const { return int(tokens_.size()); }
 
-  // Starts clip at factor (volume x gain; above 1 plays scaled samples). A voice with
-  // channel -1 when it could not start (logged).
+  // Starts clip at factor (volume x gain; above 1 the samples are scaled as they mix). A streamed clip
+  // at a factor up to 1 plays from its file on the music stream while that is free; any
+  // other start plays a decoded chunk on a channel. A voice not on the mixer when it could
+  // not start (logged).
   AudioVoice Start(const AudioClipRef& clip, float factor, bool loop, bool muted);
   bool IsPlaying(const AudioVoice& v) const;
   void Halt(const AudioVoice& v);
   // Mixer volume 0..128 of a live voice (mute sets 0, unmute v.volume).
   void SetVolume(const AudioVoice& v, int volume);
 
-  // The chunk played for clip at factor: the clip's samples in the output format, scaled
-  // by factor when it is above 1. Cached per (clip, factor in 1/128 steps) for the life of
-  // the system. Null when the clip has no samples. Do not free it.
-  Mix_Chunk* ChunkFor(const AudioClipRef& clip, float factor);
+  // The chunk played for clip: its samples in the output format, at any factor (above 1
+  // the channel scales them as it mixes). Cached for the life of the system; a clip from
+  // a file is decoded for its first chunk. Null when the clip has no sound. Do not free it.
+  Mix_Chunk* ChunkFor(const AudioClipRef& clip);
 
-  // samples x gain, rounded and clipped to the int16 range.
-  static std::vector<int16_t> ScaleSamples(std::span<const int16_t> samples, float gain);
+  // samples x gain in place, rounded and clipped to the int16 range. Safe on any thread.
+  static void Scale(std::span<int16_t> samples, float gain);
   // A factor (volume x gain) as 1/128 steps; at most 128 x 64.
   static int FactorSteps(float factor);
 
@@ -83,10 +89,13 @@ class AudioSystem {
   bool Open(const Options& o);
   int FreeChannel();
   bool Live(const AudioVoice& v) const;
+  // Starts a streamed clip on the music stream; a voice not on the mixer when it cannot.
+  AudioVoice StartStream(const AudioClipRef& clip, AudioVoice v, bool muted);
   // The clip's samples in the output format (mono samples copied to each channel).
   const std::vector<int16_t>* BaseSamples(const AudioClipRef& clip);
 
   struct Chunk;
+  struct Stream;
   bool open_ = false;
   bool subsystem_ = false;
   std::string driver_;
@@ -94,7 +103,9 @@ class AudioSystem {
   uint64_t serial_ = 0;
   std::vector<uint32_t> tokens_;  // per mixer channel, bumped at each start
   std::map<const AudioClip*, std::pair<AudioClipRef, std::vector<int16_t>>> base_;
-  std::map<std::pair<const AudioClip*, int>, std::unique_ptr<Chunk>> chunks_;
+  std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
+  std::map<const AudioClip*, std::unique_ptr<Stream>> streams_;  // opened files, kept
+  uint32_t streamToken_ = 0;  // bumped at each start on the music stream
 };
 
 }  // namespace QV

@@ -24,6 +24,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/screen_layer.h"
+#include "platform/render/sprite_cache.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "platform/render/text_rasterizer.h"
@@ -216,7 +217,7 @@ struct RenderSystem::Caches {
   };
   struct Seen { int64_t last = -10; int64_t run = 0; };
 
-  explicit Caches(std::string fontDir);
+  Caches(std::string fontDir, std::string spriteCacheDir);
   ~Caches();
   void Clear() {
     for (auto& [k, surf] : rasterised) SDL_FreeSurface(surf);
@@ -250,6 +251,7 @@ struct RenderSystem::Caches {
   std::unordered_set<std::string> failed;  // logged once
   size_t spriteBytes = 0;
   TextRasterizer text;
+  SpriteCache disk;  // rasterised pictures kept between runs
 
   struct Item {
     int layer, order;
@@ -334,7 +336,8 @@ struct RenderSystem::SpriteDraw {
   bool wholeImage = false;  // the draw shows all of the image (no uv part)
 };
 
-RenderSystem::Caches::Caches(std::string fontDir) : text(std::move(fontDir)) {}
+RenderSystem::Caches::Caches(std::string fontDir, std::string spriteCacheDir)
+    : text(std::move(fontDir)), disk(std::move(spriteCacheDir)) {}
 RenderSystem::Caches::~Caches() { Clear(); }
 
 
@@ -378,12 +381,13 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
               std::string_view(info.name ? info.name : "") != "software";
   Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?",
                     outputWidth(), outputHeight()));
-  caches_ = std::make_unique<Caches>(settings_.fontDir);
+  caches_ = std::make_unique<Caches>(settings_.fontDir, settings_.spriteCacheDir);
   engine_.SetService<RenderSystem>(this);
   engine_.sceneLoaded().Subscribe(this, [this](Scene&) { sceneLoaded_ = true; });
   engine_.SetStage(FrameStage::Render, [this](double) {
     if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
     if (writer_) writer_->LogWritten();
+    for (auto& [error, line] : caches_->disk.TakeLog()) error ? Debug::LogError(line) : Debug::Log(line);
   });
 }
 
@@ -976,15 +980,6 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
 
 }  // namespace
 
-SDL_Surface* RasteriseSvg(const std::string& file, int w, int h) {
-  SDL_Surface* surf = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-    surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-  }
-  return surf;
-}
-
 // The texture for drawing a sprite whose whole image is fullW x fullH pixels. While the
 // caches collect, a texture still to be made is noted and null returned.
 static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
@@ -1001,7 +996,7 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
         surf = it->second;
         c.rasterised.erase(it);
       } else {
-        surf = RasteriseSvg(s.file, w, h);
+        surf = c.disk.Rasterise(s.file, w, h);
       }
       ++stats.svgRasterised;
     } else if (c.collect) {
@@ -1205,7 +1200,7 @@ void RenderSystem::RasteriseAhead() {
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = RasteriseSvg(jobs[i].file, jobs[i].w, jobs[i].h);
+    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = caches_->disk.Rasterise(jobs[i].file, jobs[i].w, jobs[i].h);
   };
   size_t n = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
   std::vector<std::thread> pool;

@@ -48,6 +48,8 @@ struct RenderSettings {
   bool drawEveryFrame = true;
   std::string title = "pizzasling";
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+  // Where rasterised SVG pictures are kept between runs; empty: nowhere.
+  std::string spriteCacheDir;
 };
 
 // RGBA pixels of a drawn frame, rows from the top.
