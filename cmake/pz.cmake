@@ -29,3 +29,16 @@ function(pz_test name folder)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TIMEOUT 600)
 endfunction()
+
+# pz_whole_program(target): link the executable with link-time optimisation (in release
+# builds; two jobs, as many as CI has cores).
+function(pz_whole_program target)
+  if(NOT PZ_LTO)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES PZ_WHOLE_PROGRAM ON)
+  target_link_options(${target} PRIVATE -flto=2)
+  if(PZ_HAVE_PACKED_RELOCS)
+    target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
+endfunction()

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -56,10 +57,15 @@ std::optional<float> OggLength(const std::string& file) {
 
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// Seconds of a WAV file of plain PCM or float samples from its headers: the data chunk's
-// whole frames (as much of it as the file holds) at the format's rate. None for other
-// encodings, which only a decoder can measure.
-std::optional<float> WavLength(const std::string& file) {
+// What a WAV file of plain PCM or float samples holds, from its headers.
+struct WavData {
+  uint16_t encoding = 0, channels = 0, bits = 0, blockAlign = 0;
+  uint32_t rate = 0;
+  uint64_t offset = 0, bytes = 0;  // of the data chunk's whole frames the file holds
+};
+
+// None for other encodings, which only a decoder can read, and for what is not a WAV.
+std::optional<WavData> ReadWavHeaders(const std::string& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const uint64_t size = uint64_t(in.tellg());
@@ -68,8 +74,7 @@ std::optional<float> WavLength(const std::string& file) {
   if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
       std::memcmp(head + 8, "WAVE", 4) != 0)
     return std::nullopt;
-  uint16_t encoding = 0, blockAlign = 0;
-  uint32_t rate = 0;
+  WavData w;
   for (uint64_t at = 12; at + 8 <= size;) {
     unsigned char chunk[8];
     in.seekg(std::streamoff(at));
@@ -78,14 +83,18 @@ std::optional<float> WavLength(const std::string& file) {
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       unsigned char fmt[16];
       if (bytes < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return std::nullopt;
-      encoding = Le16(fmt);
-      rate = Le32(fmt + 4);
-      blockAlign = Le16(fmt + 12);
+      w.encoding = Le16(fmt);
+      w.channels = Le16(fmt + 2);
+      w.rate = Le32(fmt + 4);
+      w.blockAlign = Le16(fmt + 12);
+      w.bits = Le16(fmt + 14);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       // 1: integer PCM, 3: float, 0xFFFE: either, with the channel layout spelled out.
-      if ((encoding != 1 && encoding != 3 && encoding != 0xFFFE) || rate == 0 || blockAlign == 0) return std::nullopt;
-      const uint64_t held = std::min(bytes, size - (at + 8));
-      return float(double(held / blockAlign) / rate);
+      if ((w.encoding != 1 && w.encoding != 3 && w.encoding != 0xFFFE) || w.rate == 0 || w.blockAlign == 0)
+        return std::nullopt;
+      w.offset = at + 8;
+      w.bytes = std::min(bytes, size - w.offset) / w.blockAlign * w.blockAlign;
+      return w;
     }
     at += 8 + bytes + (bytes & 1);  // chunks are padded to an even size
   }
@@ -94,6 +103,18 @@ std::optional<float> WavLength(const std::string& file) {
 
 // The WAV file as mono int16 at 44.1 kHz; false when unreadable (logged).
 bool DecodeWav(const std::string& file, std::string_view path, std::vector<int16_t>& out) {
+  // Already in that form (every clip the game ships): read straight into the samples,
+  // without a decoder's copy beside them.
+  if constexpr (std::endian::native == std::endian::little) {
+    auto w = ReadWavHeaders(file);
+    if (w && w->encoding == 1 && w->channels == 1 && w->bits == 16 && w->rate == uint32_t(kRate)) {
+      std::ifstream in(file, std::ios::binary);
+      out.resize(size_t(w->bytes / 2));
+      in.seekg(std::streamoff(w->offset));
+      if (in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size() * 2))) return true;
+      out.clear();
+    }
+  }
   SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
@@ -180,8 +201,8 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
       return nullptr;
     }
     clip->length = *length;
-  } else if (auto length = WavLength(file)) {
-    clip->length = *length;
+  } else if (auto w = ReadWavHeaders(file)) {
+    clip->length = float(double(w->bytes / w->blockAlign) / w->rate);
   } else {
     // Not plain PCM (or not a WAV at all): SDL decodes it once to tell, and again on play.
     std::vector<int16_t> samples;

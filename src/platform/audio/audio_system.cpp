@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/log.h"
 
@@ -18,8 +19,7 @@ constexpr int kMaxFactorSteps = 128 * 64;
 }  // namespace
 
 struct AudioSystem::Chunk {
-  AudioClipRef clip;            // keeps the key's pointer valid
-  std::vector<int16_t> scaled;  // owned here; the chunk points into it (empty for factor <= 1)
+  AudioClipRef clip;  // keeps the key's pointer valid
   Mix_Chunk* chunk = nullptr;
   ~Chunk() {
     if (chunk) Mix_FreeChunk(chunk);
@@ -110,14 +110,21 @@ void AudioSystem::LeaveDeviceToExit() {
 
 AudioSystem* AudioSystem::Current() { return g_current; }
 
-std::vector<int16_t> AudioSystem::ScaleSamples(std::span<const int16_t> samples, float gain) {
-  std::vector<int16_t> out(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) {
-    float v = std::round(float(samples[i]) * gain);
-    out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+void AudioSystem::Scale(std::span<int16_t> samples, float gain) {
+  for (int16_t& s : samples) {
+    float v = std::round(float(s) * gain);
+    s = int16_t(std::clamp(v, -32768.0f, 32767.0f));
   }
-  return out;
 }
+
+namespace {
+// A channel effect, run on the audio thread on the channel's share of each buffer before
+// it is mixed: the gain in 1/128 steps rides in the user data.
+void GainEffect(int, void* stream, int len, void* steps) {
+  AudioSystem::Scale({static_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t)},
+                     float(reinterpret_cast<intptr_t>(steps)) / 128.0f);
+}
+}  // namespace
 
 int AudioSystem::FactorSteps(float factor) {
   if (!(factor > 0)) return 0;
@@ -145,28 +152,20 @@ const std::vector<int16_t>* AudioSystem::BaseSamples(const AudioClipRef& clip) {
   return &base_.emplace(clip.get(), std::make_pair(clip, std::move(out))).first->second.second;
 }
 
-Mix_Chunk* AudioSystem::ChunkFor(const AudioClipRef& clip, float factor) {
+Mix_Chunk* AudioSystem::ChunkFor(const AudioClipRef& clip) {
   if (!open_ || !clip) return nullptr;
-  // Up to 1 the plain samples play at a lower channel volume; above, scaled samples.
-  int steps = std::max(128, FactorSteps(factor));
-  auto key = std::make_pair(clip.get(), steps);
-  if (auto it = chunks_.find(key); it != chunks_.end()) return it->second->chunk;
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second->chunk;
   const std::vector<int16_t>* base = BaseSamples(clip);
   if (!base) return nullptr;
   auto entry = std::make_unique<Chunk>();
   entry->clip = clip;
-  const std::vector<int16_t>* data = base;
-  if (steps > 128) {
-    entry->scaled = ScaleSamples(*base, float(steps) / 128.0f);
-    data = &entry->scaled;
-  }
-  entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data->data())),
-                                   Uint32(data->size() * sizeof(int16_t)));
+  entry->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(base->data())),
+                                   Uint32(base->size() * sizeof(int16_t)));
   if (!entry->chunk) {
     Debug::LogError(Format("Audio :: {0} :: cannot make a chunk :: {1}", clip->path, Mix_GetError()));
     return nullptr;
   }
-  return chunks_.emplace(key, std::move(entry)).first->second->chunk;
+  return chunks_.emplace(clip.get(), std::move(entry)).first->second->chunk;
 }
 
 int AudioSystem::FreeChannel() {
@@ -193,17 +192,20 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
     AudioVoice s = StartStream(clip, v, muted);
     if (s.streamed) return s;
   }
-  Mix_Chunk* chunk = ChunkFor(clip, factor);
+  Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return v;
   int ch = FreeChannel();
   if (ch < 0) {
     Debug::LogWarning(Format("Audio :: {0} :: every mixer channel is busy; not played", clip->path));
     return v;
   }
-  // Volume first, so the first mixed buffer is already at the right level.
+  // Volume and gain first, so the first mixed buffer is already at the right level. The
+  // mixer drops a channel's effects when it stops.
   Mix_Volume(ch, muted ? 0 : v.volume);
+  if (steps > 128) Mix_RegisterEffect(ch, GainEffect, nullptr, reinterpret_cast<void*>(intptr_t(steps)));
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) {
     Debug::LogError(Format("Audio :: {0} :: cannot play :: {1}", clip->path, Mix_GetError()));
+    Mix_UnregisterAllEffects(ch);
     return v;
   }
   v.channel = ch;

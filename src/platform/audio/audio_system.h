@@ -65,7 +65,7 @@ class AudioSystem {
   int outputChannels() const { return outputChannels_; }
   int channelCount() const { return int(tokens_.size()); }
 
-  // Starts clip at factor (volume x gain; above 1 plays scaled samples). A streamed clip
+  // Starts clip at factor (volume x gain; above 1 the samples are scaled as they mix). A streamed clip
   // at a factor up to 1 plays from its file on the music stream while that is free; any
   // other start plays a decoded chunk on a channel. A voice not on the mixer when it could
   // not start (logged).
@@ -75,14 +75,13 @@ class AudioSystem {
   // Mixer volume 0..128 of a live voice (mute sets 0, unmute v.volume).
   void SetVolume(const AudioVoice& v, int volume);
 
-  // The chunk played for clip at factor: the clip's samples in the output format, scaled
-  // by factor when it is above 1. Cached per (clip, factor in 1/128 steps) for the life of
-  // the system; a clip from a file is decoded for its first chunk. Null when the clip has
-  // no sound. Do not free it.
-  Mix_Chunk* ChunkFor(const AudioClipRef& clip, float factor);
+  // The chunk played for clip: its samples in the output format, at any factor (above 1
+  // the channel scales them as it mixes). Cached for the life of the system; a clip from
+  // a file is decoded for its first chunk. Null when the clip has no sound. Do not free it.
+  Mix_Chunk* ChunkFor(const AudioClipRef& clip);
 
-  // samples x gain, rounded and clipped to the int16 range.
-  static std::vector<int16_t> ScaleSamples(std::span<const int16_t> samples, float gain);
+  // samples x gain in place, rounded and clipped to the int16 range. Safe on any thread.
+  static void Scale(std::span<int16_t> samples, float gain);
   // A factor (volume x gain) as 1/128 steps; at most 128 x 64.
   static int FactorSteps(float factor);
 
@@ -104,7 +103,7 @@ class AudioSystem {
   uint64_t serial_ = 0;
   std::vector<uint32_t> tokens_;  // per mixer channel, bumped at each start
   std::map<const AudioClip*, std::pair<AudioClipRef, std::vector<int16_t>>> base_;
-  std::map<std::pair<const AudioClip*, int>, std::unique_ptr<Chunk>> chunks_;
+  std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
   std::map<const AudioClip*, std::unique_ptr<Stream>> streams_;  // opened files, kept
   uint32_t streamToken_ = 0;  // bumped at each start on the music stream
 };

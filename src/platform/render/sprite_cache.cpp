@@ -126,9 +126,13 @@ bool Storable(const SDL_Surface* s) {
          s->h > 0 && !SDL_MUSTLOCK(s);
 }
 
+// Asked at the first picture, not before: SDL_image loads at its first call.
 uint32_t RasteriserId() {
-  const SDL_version* v = IMG_Linked_Version();
-  return (uint32_t(v->major) << 16) | (uint32_t(v->minor) << 8) | uint32_t(v->patch);
+  static const uint32_t id = [] {
+    const SDL_version* v = IMG_Linked_Version();
+    return (uint32_t(v->major) << 16) | (uint32_t(v->minor) << 8) | uint32_t(v->patch);
+  }();
+  return id;
 }
 
 bool ReadAll(int fd, uint8_t* p, size_t n, off_t at) {
@@ -161,7 +165,6 @@ bool IsEntryName(const std::string& name) { return name.size() > 3 && name.ends_
 struct SpriteCache::State {
   std::string dir;
   uint64_t budget = 0;
-  uint32_t rasteriser = RasteriserId();
 
   struct Job {
     std::string name;
@@ -360,7 +363,7 @@ SDL_Surface* SpriteCache::Rasterise(const std::string& file, int w, int h) {
   Header want;
   std::string path;
   if (!s_->dir.empty()) {
-    want.rasteriser = s_->rasteriser;
+    want.rasteriser = RasteriserId();
     want.askedW = uint32_t(w);
     want.askedH = uint32_t(h);
     want.source = Hash64(static_cast<const uint8_t*>(data), size);

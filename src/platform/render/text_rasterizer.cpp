@@ -29,13 +29,7 @@ int TextWidth(TTF_Font* f, const std::string& s) {
 
 }  // namespace
 
-TextRasterizer::TextRasterizer(std::string fontDir) : dir_(std::move(fontDir)) {
-  if (TTF_Init() != 0) {  // counted: pairs with the TTF_Quit below
-    Debug::LogError(Format("Text :: cannot start SDL_ttf :: {0}", TTF_GetError()));
-    return;
-  }
-  ttfReady_ = true;
-}
+TextRasterizer::TextRasterizer(std::string fontDir) : dir_(std::move(fontDir)) {}
 
 TextRasterizer::~TextRasterizer() {
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
@@ -45,6 +39,12 @@ TextRasterizer::~TextRasterizer() {
 }
 
 TTF_Font* TextRasterizer::Font(bool bold, bool italic, int px) {
+  // Started at the first font, so that a run that shows no text never loads SDL_ttf.
+  if (!ttfTried_) {
+    ttfTried_ = true;
+    ttfReady_ = TTF_Init() == 0;  // counted: pairs with the TTF_Quit below
+    if (!ttfReady_) Debug::LogError(Format("Text :: cannot start SDL_ttf :: {0}", TTF_GetError()));
+  }
   if (!ttfReady_) return nullptr;
   px = std::clamp(px, 1, 512);
   int face = (bold ? 1 : 0) + (italic ? 2 : 0);

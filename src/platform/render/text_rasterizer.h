@@ -36,6 +36,7 @@ class TextRasterizer {
   TTF_Font* Font(bool bold, bool italic, int px);
 
   std::string dir_;
+  bool ttfTried_ = false;  // TTF_Init called (at the first font)
   bool ttfReady_ = false;
   bool warned_ = false;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (face, px)

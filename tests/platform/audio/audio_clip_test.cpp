@@ -107,7 +107,7 @@ TEST_F(AudioClipTest, OggGetsItsLengthWithoutADeviceAndDecodesWithOne) {
   AudioSystem sys;
   ASSERT_TRUE(sys.isOpen());
   EXPECT_NEAR(double(clip->Decode().size()) / 44100, 0.5, 0.01);
-  EXPECT_TRUE(sys.ChunkFor(clip, 1)) << "the clip loaded before the device decodes when it first plays";
+  EXPECT_TRUE(sys.ChunkFor(clip)) << "the clip loaded before the device decodes when it first plays";
 }
 
 TEST_F(AudioClipTest, MissingOrUnreadableFilesLoadAsAbsent) {

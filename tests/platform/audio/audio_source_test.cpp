@@ -65,7 +65,7 @@ TEST_F(AudioSourceTest, WithoutAnAudioSystemStateFollowsGameTime) {
   EXPECT_FALSE(source->isPlaying());
 }
 
-TEST_F(AudioSourceTest, OneShotAtGainFivePlaysTheScaledChunkOnTheDummyDriver) {
+TEST_F(AudioSourceTest, OneShotsAtAnyGainPlayTheClipsChunkOnTheDummyDriver) {
   AudioSystem sys;
   ASSERT_TRUE(sys.isOpen());
   auto clip = Tone(0.05f);
@@ -76,10 +76,9 @@ TEST_F(AudioSourceTest, OneShotAtGainFivePlaysTheScaledChunkOnTheDummyDriver) {
   EXPECT_EQ(source->oneShotsPlaying(), 2);
   auto sounding = Channels();
   ASSERT_EQ(sounding.size(), 2u);
-  EXPECT_EQ(sounding[0].chunk, sys.ChunkFor(clip, 5));
-  EXPECT_EQ(sounding[0].volume, 128);
-  EXPECT_EQ(reinterpret_cast<const int16_t*>(sounding[0].chunk->abuf)[0], 5000);
-  EXPECT_EQ(sounding[1].chunk, sys.ChunkFor(clip, 1)) << "0.5 x 1 plays the plain samples at half volume";
+  EXPECT_EQ(sounding[0].chunk, sys.ChunkFor(clip));
+  EXPECT_EQ(sounding[0].volume, 128) << "gain 5: full volume, the channel scales the rest";
+  EXPECT_EQ(sounding[1].chunk, sys.ChunkFor(clip)) << "0.5 x 1 plays the plain samples at half volume";
   EXPECT_EQ(sounding[1].volume, 64);
   EXPECT_TRUE(WaitUntil([&] { return source->oneShotsPlaying() == 0; }, 2000)) << "the dummy driver mixes in real time";
 }

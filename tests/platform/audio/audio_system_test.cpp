@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 
@@ -23,7 +24,11 @@ TEST(AudioSamples, ScaledByGainRoundedAndClippedToInt16) {
       {0.5f, {0, 50, -50, 3277, 3277, -3277, 16384, -16384, 2}},
       {0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
-  for (auto& c : cases) EXPECT_EQ(AudioSystem::ScaleSamples(in, c.gain), c.want) << "gain " << c.gain;
+  for (auto& c : cases) {
+    std::vector<int16_t> scaled = in;
+    AudioSystem::Scale(scaled, c.gain);
+    EXPECT_EQ(scaled, c.want) << "gain " << c.gain;
+  }
 }
 
 TEST(AudioSamples, FactorSteps) {
@@ -49,27 +54,58 @@ std::vector<int16_t> ChunkSamples(const Mix_Chunk* c) {
   return {p, p + c->alen / 2};
 }
 
-TEST(AudioSystemTest, OneShotChunksAreTheClipScaledByItsGain) {
+TEST(AudioSystemTest, EachOutputChannelCarriesTheMonoSamples) {
   AudioSystem sys;
   ASSERT_TRUE(sys.isOpen());
   ASSERT_EQ(AudioSystem::Current(), &sys);
   EXPECT_EQ(sys.frequency(), 44100);
   auto clip = Clip({1000, -2000, 7000, -7000, 32767});
-  Mix_Chunk* one = sys.ChunkFor(clip, 1);
-  Mix_Chunk* five = sys.ChunkFor(clip, 5);
-  ASSERT_TRUE(one && five);
-  EXPECT_EQ(sys.ChunkFor(clip, 5), five) << "cached, not rebuilt per shot";
-  EXPECT_EQ(sys.ChunkFor(clip, 0.4f), one) << "quieter than recorded plays the plain samples at a lower volume";
-
-  std::vector<int16_t> a = ChunkSamples(one), b = ChunkSamples(five);
+  Mix_Chunk* chunk = sys.ChunkFor(clip);
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(sys.ChunkFor(clip), chunk) << "cached, not rebuilt per shot";
+  std::vector<int16_t> a = ChunkSamples(chunk);
   const size_t ch = size_t(sys.outputChannels());
   ASSERT_EQ(a.size(), clip->samples.size() * ch);
-  ASSERT_EQ(b.size(), a.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i], clip->samples[i / ch]) << "each output channel carries the mono sample";
-    if (std::abs(a[i] * 5) <= 32767) EXPECT_EQ(b[i], a[i] * 5) << i;
-    else EXPECT_EQ(b[i], a[i] > 0 ? 32767 : -32768) << "clipped, not wrapped: " << i;
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], clip->samples[i / ch]) << i;
+}
+
+// The loudest sample of what the device was given, read on the audio thread.
+std::atomic<int> g_loudest{0};
+void NoteLoudest(void*, Uint8* stream, int len) {
+  auto* s = reinterpret_cast<const int16_t*>(stream);
+  for (int i = 0; i < len / 2; ++i) g_loudest = std::max(g_loudest.load(), std::abs(int(s[i])));
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    if (done()) return true;
+    SDL_Delay(5);
   }
+  return done();
+}
+
+// Louder than recorded: the one chunk of the clip, scaled and clipped as it is mixed.
+TEST(AudioSystemTest, AGainAboveOneIsHeardScaledAndClipped) {
+  AudioSystem::Options o;
+  o.dummyDriver = true;
+  o.outputChannels = 1;
+  AudioSystem sys(o);
+  ASSERT_TRUE(sys.isOpen());
+  Mix_SetPostMix(NoteLoudest, nullptr);
+  auto clip = Clip(std::vector<int16_t>(4410, 1000));
+  struct Case { float factor; int heard; };
+  for (const Case& c : {Case{5, 5000}, Case{40, 32767}, Case{0.5f, 500}}) {
+    AudioVoice v = sys.Start(clip, c.factor, /*loop=*/true, /*muted=*/false);
+    ASSERT_GE(v.channel, 0);
+    EXPECT_EQ(Mix_GetChunk(v.channel), sys.ChunkFor(clip)) << "no scaled copy";
+    SDL_Delay(60);  // what was mixed before the start
+    g_loudest = 0;
+    EXPECT_TRUE(WaitUntil([] { return g_loudest > 0; }, 2000));
+    SDL_Delay(60);
+    EXPECT_EQ(g_loudest.load(), c.heard) << "factor " << c.factor;
+    sys.Halt(v);
+  }
+  Mix_SetPostMix(nullptr, nullptr);
 }
 
 // A streamed clip of a file written here, as Load marks music-long clips.
@@ -81,14 +117,6 @@ AudioClipRef StreamedClip(const Testing::TempDir& dir, const std::string& name, 
   c->length = seconds;
   c->streamed = true;
   return c;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    if (done()) return true;
-    SDL_Delay(5);
-  }
-  return done();
 }
 
 TEST(AudioSystemTest, AStreamedClipPlaysOnTheMusicStreamWhileItIsFree) {
@@ -112,7 +140,7 @@ TEST(AudioSystemTest, AStreamedClipPlaysOnTheMusicStreamWhileItIsFree) {
   AudioVoice loud = sys.Start(music, 3, false, false);
   EXPECT_TRUE(!other.streamed && other.channel >= 0);
   EXPECT_TRUE(!loud.streamed && loud.channel >= 0);
-  EXPECT_EQ(reinterpret_cast<const int16_t*>(Mix_GetChunk(loud.channel)->abuf)[0], 3000);
+  EXPECT_EQ(Mix_GetChunk(loud.channel), sys.ChunkFor(music));
   sys.Halt(v);
   EXPECT_FALSE(sys.IsPlaying(v));
   EXPECT_FALSE(Mix_PlayingMusic());
