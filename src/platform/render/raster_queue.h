@@ -10,6 +10,7 @@
 // results nobody took.
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,6 +87,17 @@ class RasterQueue {
     return std::move(job->result);
   }
 
+  // Jobs finished so far, and a wait for the next: returns once more than `since` have
+  // finished, or when none is queued or being made.
+  uint64_t finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+  }
+  void WaitFinished(uint64_t since) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return finished_ > since || (queue_.empty() && running_ == 0); });
+  }
+
   // Waits until every job submitted so far is done, making some of them here.
   void WaitAll() {
     std::unique_lock lock(mutex_);
@@ -129,6 +141,7 @@ class RasterQueue {
     job->result = std::move(r);
     job->done = true;
     --running_;
+    ++finished_;
     done_.notify_all();
   }
 
@@ -150,6 +163,7 @@ class RasterQueue {
   std::deque<std::shared_ptr<Job>> queue_;  // not started, oldest first
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;  // every known key
   int running_ = 0;
+  uint64_t finished_ = 0;
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -277,8 +277,6 @@ struct RenderSystem::Caches {
   // This frame waits for every picture it draws; else one not yet made is drawn once it
   // is, and meanwhile from another size of it, if there is one, or not at all.
   bool complete = true;
-  // The format the renderer's textures take for a rasterised picture (see DrawFrame).
-  std::atomic<uint32_t> uploadFormat{0};
   std::deque<Tex> standIns;  // this frame's: other sizes drawn scaled
 
   struct Item {
@@ -293,8 +291,9 @@ struct RenderSystem::Caches {
   std::vector<int> indices;
   // SVG rasterisations asked for by a collecting pass, queued after it.
   struct RasterJob {
-    std::string key, file;
+    std::string key, file, path;
     int w, h;
+    bool exact;
   };
   std::vector<RasterJob>* collect = nullptr;  // set: misses are noted here, not rasterised
   uint64_t nextTexId = 1;
@@ -363,29 +362,16 @@ struct RenderSystem::SpriteDraw {
 };
 
 namespace {
-RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf, uint32_t uploadFormat);
+RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
 // Workers for the pictures, besides the main thread (which makes some when it waits).
 int RasterThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1; }
-// What SDL_CreateTextureFromSurface makes of a rasterised picture (its format is
-// nanosvg's), so that workers convert the pixels rather than the upload.
-uint32_t UploadFormat(SDL_Renderer* r) {
-  uint32_t format = SDL_PIXELFORMAT_ABGR8888;
-  if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ABGR8888)) {
-    if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, probe)) {
-      SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-      SDL_DestroyTexture(t);
-    }
-    SDL_FreeSurface(probe);
-  }
-  return format;
-}
 }  // namespace
 
 RenderSystem::Caches::Caches(std::string fontDir, std::string spriteCacheDir)
     : text(std::move(fontDir)),
       disk(std::move(spriteCacheDir)),
       queue([this](const std::string& file, int w, int h) {
-        Made m = PrepareSprite(disk.Rasterise(file, w, h), uploadFormat);
+        Made m = PrepareSprite(disk.Rasterise(file, w, h));
         if (!m.surface) m.error = SDL_GetError();
         return m;
       }, RasterThreads()) {}
@@ -557,7 +543,6 @@ void RenderSystem::DrawFrame() {
   // headless screenshot) rasterises them side by side first. A screenshot shows them all.
   caches_->complete = !settings_.lateSprites || !settings_.drawEveryFrame || !screenshots_.empty();
   caches_->standIns.clear();
-  if (!caches_->uploadFormat) caches_->uploadFormat = UploadFormat(renderer_);
   if (stats_.framesDrawn == 1 || !settings_.drawEveryFrame || std::exchange(sceneLoaded_, false)) RasteriseAhead();
   stats_.sprites = 0;
   DrawWorld();
@@ -954,9 +939,7 @@ float PolygonArea(const std::vector<SDL_FPoint>& p) {
 // A sprite's image measured for its texture: fills the shape's image size, part, radius,
 // hull and opaque fields. Needs no renderer, so it runs beside the rasterisation; an
 // image with alpha in another format is converted to one with alpha in the top byte.
-// A rasterised picture is converted to `uploadFormat` (0: unknown) here too, as the
-// texture's upload would on the main thread.
-RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf, uint32_t uploadFormat) {
+RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf) {
   RenderSystem::Caches::Made m;
   m.surface = surf;
   if (!surf) return m;
@@ -1030,12 +1013,6 @@ RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf, uint32_t uploadForma
     SDL_FreeSurface(surf);
     m.surface = rgba;
   }
-  if (uploadFormat && m.surface->format->format == SDL_PIXELFORMAT_ABGR8888 && uploadFormat != SDL_PIXELFORMAT_ABGR8888) {
-    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(m.surface, uploadFormat, 0)) {
-      SDL_FreeSurface(m.surface);
-      m.surface = converted;
-    }
-  }
   return m;
 }
 
@@ -1069,6 +1046,46 @@ RenderSystem::Caches::Tex* StandIn(RenderSystem::Caches& c, const std::string& f
 
 }  // namespace
 
+// Gives a made picture its texture under `key`: asked at w x h, drawn 1:1 if `exact` and
+// it came out that size. Logs a picture that could not be made, once per file.
+static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats, const std::string& key,
+                                          RenderSystem::Caches::Made made, int w, int h, bool exact, const std::string& file,
+                                          const std::string& path) {
+  if (!made.surface && made.error.empty()) made.error = SDL_GetError();
+  RenderSystem::Caches::Tex t = std::move(made.shape);
+  t.used = stats.framesDrawn;
+  t.exact = exact;
+  t.id = c.nextTexId++;
+  if (SDL_Surface* surf = made.surface) {
+    // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
+    t.exact = exact && surf->w == w && surf->h == h;
+    t.tex = UploadSprite(r, surf, t);
+    t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
+  }
+  if (!t.tex && c.failed.insert(file).second)
+    Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", path, made.surface ? SDL_GetError() : made.error));
+  c.spriteBytes += t.bytes;
+  c.spriteFiles.insert(file);
+  auto& slot = c.sprites[key];
+  slot = t;
+  // Over budget: drop the textures unused for longest (not this frame's).
+  if (c.spriteBytes > kSpriteBudget) {
+    std::vector<std::pair<int64_t, std::string>> byAge;
+    for (auto& [k, e] : c.sprites)
+      if (e.used < stats.framesDrawn) byAge.push_back({e.used, k});
+    std::sort(byAge.begin(), byAge.end());
+    for (auto& [used, k] : byAge) {
+      if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
+      auto it = c.sprites.find(k);
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      c.spriteBytes -= it->second.bytes;
+      c.sprites.erase(it);
+    }
+    return &c.sprites[key];
+  }
+  return &slot;
+}
+
 // The texture for drawing a sprite whose whole image is fullW x fullH pixels. While the
 // caches collect, a texture still to be made is noted and null returned.
 static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
@@ -1076,7 +1093,7 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
   auto make = [&](const std::string& key, int w, int h, bool exact) -> RenderSystem::Caches::Tex* {
     if (s.vector && c.collect) {
       bool asked = std::any_of(c.collect->begin(), c.collect->end(), [&](auto& j) { return j.key == key; });
-      if (!asked) c.collect->push_back({key, s.file, w, h});
+      if (!asked) c.collect->push_back({key, s.file, s.path, w, h, exact});
       return nullptr;
     }
     RenderSystem::Caches::Made made;
@@ -1087,47 +1104,15 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
         c.queue.Submit(key, s.file, w, h);
         return StandIn(c, s.file, w);
       } else {
-        made = PrepareSprite(c.disk.Rasterise(s.file, w, h), c.uploadFormat);
+        made = PrepareSprite(c.disk.Rasterise(s.file, w, h));
       }
-      ++stats.svgRasterised;
     } else if (c.collect) {
       return nullptr;
     } else {
-      made = PrepareSprite(IMG_Load(s.file.c_str()), c.uploadFormat);
+      made = PrepareSprite(IMG_Load(s.file.c_str()));
     }
-    if (!made.surface && made.error.empty()) made.error = SDL_GetError();
-    RenderSystem::Caches::Tex t = std::move(made.shape);
-    t.used = stats.framesDrawn;
-    t.exact = exact;
-    t.id = c.nextTexId++;
-    if (SDL_Surface* surf = made.surface) {
-      // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
-      t.exact = exact && surf->w == w && surf->h == h;
-      t.tex = UploadSprite(r, surf, t);
-      t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
-    }
-    if (!t.tex && c.failed.insert(s.file).second)
-      Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", s.path, made.surface ? SDL_GetError() : made.error));
-    c.spriteBytes += t.bytes;
-    c.spriteFiles.insert(s.file);
-    auto& slot = c.sprites[key];
-    slot = t;
-    // Over budget: drop the textures unused for longest (not this frame's).
-    if (c.spriteBytes > kSpriteBudget) {
-      std::vector<std::pair<int64_t, std::string>> byAge;
-      for (auto& [k, e] : c.sprites)
-        if (e.used < stats.framesDrawn) byAge.push_back({e.used, k});
-      std::sort(byAge.begin(), byAge.end());
-      for (auto& [used, k] : byAge) {
-        if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
-        auto it = c.sprites.find(k);
-        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-        c.spriteBytes -= it->second.bytes;
-        c.sprites.erase(it);
-      }
-      return &c.sprites[key];
-    }
-    return &slot;
+    if (s.vector) ++stats.svgRasterised;
+    return Install(c, r, stats, key, std::move(made), w, h, exact, s.file, s.path);
   };
 
   if (!s.vector) {
@@ -1290,7 +1275,17 @@ void RenderSystem::RasteriseAhead() {
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
-  if (caches_->complete) caches_->queue.WaitAll();
+  if (!caches_->complete) return;
+  // Each picture gets its texture as soon as it is made, while the others are being made.
+  while (!jobs.empty()) {
+    uint64_t finished = caches_->queue.finished();
+    std::erase_if(jobs, [&](const Caches::RasterJob& j) {
+      auto made = caches_->queue.Take(j.key, false);
+      if (made) ++stats_.svgRasterised, Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
+      return made || !caches_->queue.Known(j.key);
+    });
+    if (!jobs.empty()) caches_->queue.WaitFinished(finished);
+  }
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {
