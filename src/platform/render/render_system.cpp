@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <condition_variable>
@@ -24,6 +23,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/screen_layer.h"
+#include "platform/render/raster_queue.h"
 #include "platform/render/sprite_cache.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
@@ -216,12 +216,31 @@ struct RenderSystem::Caches {
     bool exact = false;
   };
   struct Seen { int64_t last = -10; int64_t run = 0; };
+  // A picture rasterised and measured (Tex's image fields), waiting for its texture.
+  struct Made {
+    SDL_Surface* surface = nullptr;  // owned; null: could not be made
+    Tex shape;
+    std::string error;  // why not, when surface is null
+    Made() = default;
+    Made(Made&& o) noexcept : surface(std::exchange(o.surface, nullptr)), shape(std::move(o.shape)), error(std::move(o.error)) {}
+    Made& operator=(Made&& o) noexcept {
+      if (this != &o) {
+        if (surface) SDL_FreeSurface(surface);
+        surface = std::exchange(o.surface, nullptr);
+        shape = std::move(o.shape);
+        error = std::move(o.error);
+      }
+      return *this;
+    }
+    ~Made() {
+      if (surface) SDL_FreeSurface(surface);
+    }
+  };
 
   Caches(std::string fontDir, std::string spriteCacheDir);
   ~Caches();
   void Clear() {
-    for (auto& [k, surf] : rasterised) SDL_FreeSurface(surf);
-    rasterised.clear();
+    queue.TakeDone();
     for (auto* m : {&sprites, &texts})
       for (auto& [k, t] : *m)
         if (t.tex) SDL_DestroyTexture(t.tex);
@@ -252,6 +271,12 @@ struct RenderSystem::Caches {
   size_t spriteBytes = 0;
   TextRasterizer text;
   SpriteCache disk;  // rasterised pictures kept between runs
+  // SVG pictures made on worker threads; their results wait here until drawn.
+  RasterQueue<Made> queue;
+  // This frame waits for every picture it draws; else one not yet made is drawn once it
+  // is, and meanwhile from another size of it, if there is one, or not at all.
+  bool complete = true;
+  std::deque<Tex> standIns;  // this frame's: other sizes drawn scaled
 
   struct Item {
     int layer, order;
@@ -263,14 +288,13 @@ struct RenderSystem::Caches {
   std::vector<Item> items;
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
-  // SVG rasterisations asked for by a collecting pass, and their results for the drawing one.
+  // SVG rasterisations asked for by a collecting pass, queued after it.
   struct RasterJob {
-    std::string key, file;
+    std::string key, file, path;
     int w, h;
-    SDL_Surface* surface;
+    bool exact;
   };
   std::vector<RasterJob>* collect = nullptr;  // set: misses are noted here, not rasterised
-  std::unordered_map<std::string, SDL_Surface*> rasterised;
   uint64_t nextTexId = 1;
 
   // ---- The still part of the world, composed once (see DrawWorld). ----
@@ -336,8 +360,20 @@ struct RenderSystem::SpriteDraw {
   bool wholeImage = false;  // the draw shows all of the image (no uv part)
 };
 
+namespace {
+RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
+// Workers for the pictures; the main thread gives them their textures meanwhile.
+int RasterThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)); }
+}  // namespace
+
 RenderSystem::Caches::Caches(std::string fontDir, std::string spriteCacheDir)
-    : text(std::move(fontDir)), disk(std::move(spriteCacheDir)) {}
+    : text(std::move(fontDir)),
+      disk(std::move(spriteCacheDir)),
+      queue([this](const std::string& file, int w, int h) {
+        Made m = PrepareSprite(disk.Rasterise(file, w, h));
+        if (!m.surface) m.error = SDL_GetError();
+        return m;
+      }, RasterThreads()) {}
 RenderSystem::Caches::~Caches() { Clear(); }
 
 
@@ -503,7 +539,9 @@ void RenderSystem::DrawFrame() {
   ++stats_.framesDrawn;
   stats_.sprites = stats_.texts = stats_.lines = stats_.layers = stats_.stillSprites = 0;
   // A frame that may find many sprites unmade (the first, a new scene's first, or a
-  // headless screenshot) rasterises them side by side first.
+  // headless screenshot) rasterises them side by side first. A screenshot shows them all.
+  caches_->complete = !settings_.lateSprites || !settings_.drawEveryFrame || !screenshots_.empty();
+  caches_->standIns.clear();
   if (stats_.framesDrawn == 1 || !settings_.drawEveryFrame || std::exchange(sceneLoaded_, false)) RasteriseAhead();
   stats_.sprites = 0;
   DrawWorld();
@@ -897,9 +935,14 @@ float PolygonArea(const std::vector<SDL_FPoint>& p) {
   return std::fabs(a) / 2;
 }
 
-// The texture of a sprite's image, without its wide clear margins; fills t's image size,
-// part, radius, hull and opaque fields.
-SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem::Caches::Tex& t) {
+// A sprite's image measured for its texture: fills the shape's image size, part, radius,
+// hull and opaque fields. Needs no renderer, so it runs beside the rasterisation; an
+// image with alpha in another format is converted to one with alpha in the top byte.
+RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf) {
+  RenderSystem::Caches::Made m;
+  m.surface = surf;
+  if (!surf) return m;
+  RenderSystem::Caches::Tex& t = m.shape;
   t.w = surf->w;
   t.h = surf->h;
   t.part = {0, 0, surf->w, surf->h};
@@ -908,11 +951,11 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
   SDL_Surface* rgba = surf;
   if (!SDL_ISPIXELFORMAT_ALPHA(surf->format->format) && !surf->format->palette && !SDL_HasColorKey(surf)) {
     t.opaque = true;  // no alpha channel at all
-    return MakeTexture(r, surf);
+    return m;
   }
   if (surf->format->format != SDL_PIXELFORMAT_ARGB8888 && surf->format->format != SDL_PIXELFORMAT_ABGR8888)
     rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!rgba) return MakeTexture(r, surf);
+  if (!rgba) return m;  // drawn whole, as it is
   // Alpha is the top byte of both formats.
   int x0 = rgba->w, x1 = -1, y0 = rgba->h, y1 = -1;
   float far2 = 0;
@@ -965,78 +1008,110 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* r, SDL_Surface* surf, RenderSystem:
       if (poly.size() >= 3) poly = ClipHalfPlane(poly, n, d);
     if (poly.size() >= 3 && PolygonArea(poly) <= (1 - kTrimAtLeast) * float(t.part.w) * float(t.part.h)) t.hull = poly;
   }
+  if (rgba != surf) {
+    SDL_FreeSurface(surf);
+    m.surface = rgba;
+  }
+  return m;
+}
+
+// The texture of a prepared image's part (see PrepareSprite).
+SDL_Texture* UploadSprite(SDL_Renderer* r, SDL_Surface* surf, const RenderSystem::Caches::Tex& t) {
+  if (t.part.w == surf->w && t.part.h == surf->h) return MakeTexture(r, surf);
   SDL_Texture* tex = nullptr;
-  if (t.part.w == rgba->w && t.part.h == rgba->h) {
-    tex = MakeTexture(r, rgba);
-  } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-                 static_cast<Uint8*>(rgba->pixels) + size_t(t.part.y) * size_t(rgba->pitch) + size_t(t.part.x) * 4,
-                 t.part.w, t.part.h, 32, rgba->pitch, rgba->format->format)) {
+  if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+          static_cast<Uint8*>(surf->pixels) + size_t(t.part.y) * size_t(surf->pitch) + size_t(t.part.x) * 4, t.part.w,
+          t.part.h, 32, surf->pitch, surf->format->format)) {
     tex = MakeTexture(r, view);
     SDL_FreeSurface(view);
   }
-  if (rgba != surf) SDL_FreeSurface(rgba);
   return tex;
 }
 
+// While a picture is being made: another size of it that has a texture, the nearest in
+// width, drawn scaled (a copy in this frame's stand-ins when it is drawn 1:1). Null when
+// there is none.
+RenderSystem::Caches::Tex* StandIn(RenderSystem::Caches& c, const std::string& file, int w) {
+  RenderSystem::Caches::Tex* best = nullptr;
+  for (auto& [key, t] : c.sprites)
+    if (t.tex && key.size() > file.size() && key[file.size()] == '#' && key.starts_with(file) &&
+        (!best || std::abs(t.w - w) < std::abs(best->w - w)))
+      best = &t;
+  if (!best || !best->exact) return best;
+  c.standIns.push_back(*best);
+  c.standIns.back().exact = false;
+  return &c.standIns.back();
+}
+
 }  // namespace
+
+// Gives a made picture its texture under `key`: asked at w x h, drawn 1:1 if `exact` and
+// it came out that size. Logs a picture that could not be made, once per file.
+static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats, const std::string& key,
+                                          RenderSystem::Caches::Made made, int w, int h, bool exact, const std::string& file,
+                                          const std::string& path) {
+  if (!made.surface && made.error.empty()) made.error = SDL_GetError();
+  RenderSystem::Caches::Tex t = std::move(made.shape);
+  t.used = stats.framesDrawn;
+  t.exact = exact;
+  t.id = c.nextTexId++;
+  if (SDL_Surface* surf = made.surface) {
+    // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
+    t.exact = exact && surf->w == w && surf->h == h;
+    t.tex = UploadSprite(r, surf, t);
+    t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
+  }
+  if (!t.tex && c.failed.insert(file).second)
+    Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", path, made.surface ? SDL_GetError() : made.error));
+  c.spriteBytes += t.bytes;
+  c.spriteFiles.insert(file);
+  auto& slot = c.sprites[key];
+  slot = t;
+  // Over budget: drop the textures unused for longest (not this frame's).
+  if (c.spriteBytes > kSpriteBudget) {
+    std::vector<std::pair<int64_t, std::string>> byAge;
+    for (auto& [k, e] : c.sprites)
+      if (e.used < stats.framesDrawn) byAge.push_back({e.used, k});
+    std::sort(byAge.begin(), byAge.end());
+    for (auto& [used, k] : byAge) {
+      if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
+      auto it = c.sprites.find(k);
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      c.spriteBytes -= it->second.bytes;
+      c.sprites.erase(it);
+    }
+    return &c.sprites[key];
+  }
+  return &slot;
+}
 
 // The texture for drawing a sprite whose whole image is fullW x fullH pixels. While the
 // caches collect, a texture still to be made is noted and null returned.
 static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
                                                 const Sprite& s, float fullW, float fullH) {
   auto make = [&](const std::string& key, int w, int h, bool exact) -> RenderSystem::Caches::Tex* {
-    SDL_Surface* surf = nullptr;
     if (s.vector && c.collect) {
       bool asked = std::any_of(c.collect->begin(), c.collect->end(), [&](auto& j) { return j.key == key; });
-      if (!asked) c.collect->push_back({key, s.file, w, h, nullptr});
+      if (!asked) c.collect->push_back({key, s.file, s.path, w, h, exact});
       return nullptr;
     }
+    RenderSystem::Caches::Made made;
     if (s.vector) {
-      if (auto it = c.rasterised.find(key); it != c.rasterised.end()) {
-        surf = it->second;
-        c.rasterised.erase(it);
+      if (auto done = c.queue.Take(key, c.complete)) {
+        made = std::move(*done);
+      } else if (!c.complete) {
+        c.queue.Submit(key, s.file, w, h);
+        return StandIn(c, s.file, w);
       } else {
-        surf = c.disk.Rasterise(s.file, w, h);
+        made = PrepareSprite(c.disk.Rasterise(s.file, w, h));
       }
-      ++stats.svgRasterised;
     } else if (c.collect) {
       return nullptr;
     } else {
-      surf = IMG_Load(s.file.c_str());
+      made = PrepareSprite(IMG_Load(s.file.c_str()));
     }
-    RenderSystem::Caches::Tex t;
-    t.used = stats.framesDrawn;
-    t.exact = exact;
-    t.id = c.nextTexId++;
-    if (surf) {
-      // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
-      t.exact = exact && surf->w == w && surf->h == h;
-      t.tex = MakeSpriteTexture(r, surf, t);
-      t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
-      SDL_FreeSurface(surf);
-    }
-    if (!t.tex && c.failed.insert(s.file).second)
-      Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", s.path, SDL_GetError()));
-    c.spriteBytes += t.bytes;
-    c.spriteFiles.insert(s.file);
-    auto& slot = c.sprites[key];
-    slot = t;
-    // Over budget: drop the textures unused for longest (not this frame's).
-    if (c.spriteBytes > kSpriteBudget) {
-      std::vector<std::pair<int64_t, std::string>> byAge;
-      for (auto& [k, e] : c.sprites)
-        if (e.used < stats.framesDrawn) byAge.push_back({e.used, k});
-      std::sort(byAge.begin(), byAge.end());
-      for (auto& [used, k] : byAge) {
-        if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
-        auto it = c.sprites.find(k);
-        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-        c.spriteBytes -= it->second.bytes;
-        c.sprites.erase(it);
-      }
-      return &c.sprites[key];
-    }
-    return &slot;
+    if (s.vector) ++stats.svgRasterised;
+    return Install(c, r, stats, key, std::move(made), w, h, exact, s.file, s.path);
   };
 
   if (!s.vector) {
@@ -1198,17 +1273,20 @@ void RenderSystem::RasteriseAhead() {
   if (jobs.empty()) return;
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = caches_->disk.Rasterise(jobs[i].file, jobs[i].w, jobs[i].h);
-  };
-  size_t n = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-  std::vector<std::thread> pool;
-  for (size_t i = 1; i < n; ++i) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-  for (auto& j : jobs)
-    if (j.surface) caches_->rasterised[j.key] = j.surface;
+  for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
+  if (!caches_->complete) return;
+  // Each picture gets its texture as soon as it is made, while the others are being made.
+  while (!jobs.empty()) {
+    uint64_t finished = caches_->queue.finished();
+    std::erase_if(jobs, [&](const Caches::RasterJob& j) {
+      auto made = caches_->queue.Take(j.key, false);
+      if (!made) return !caches_->queue.Known(j.key);
+      ++stats_.svgRasterised;
+      Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
+      return true;
+    });
+    if (!jobs.empty()) caches_->queue.WaitFinished(finished);
+  }
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {

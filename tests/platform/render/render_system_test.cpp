@@ -102,6 +102,37 @@ TEST_F(RenderSystemTest, AScaleAnimationReusesSizeStepsThenSettlesOnItsSize) {
   EXPECT_EQ(renderer->stats().svgRasterised, settled);
 }
 
+TEST_F(RenderSystemTest, LateSpritesNeverStallAFrameNorBlinkAndAScreenshotWaitsForThem) {
+  RenderSettings s;
+  s.headless = true;
+  s.lateSprites = true;
+  renderer.reset();
+  renderer = std::make_unique<RenderSystem>(*engine, s);
+  GameObject* go = NewObject("square");
+  go->AddComponent<SpriteRenderer>()->SetSprite(Sprites::Load("sprites/square_red"));
+  Vector2 mid = WorldPixel({0, 0});
+  auto shown = [&](Vector2 at, Color c) { return Near(Draw().At(int(at.x), int(at.y)), c); };
+  bool drawn = false;
+  for (int i = 0; i < 2000 && !(drawn = shown(mid, kRed)); ++i) SDL_Delay(1);
+  EXPECT_TRUE(drawn) << "drawn from a frame after it is made";
+  // Each new size is drawn from one it had until its own is made.
+  for (int i = 1; i <= 20; ++i) {
+    go->transform().SetLocalScale(Vector3::one() * (1 + 0.05f * float(i)));
+    EXPECT_TRUE(shown(mid, kRed)) << "frame " << i;
+  }
+  TempDir dir;
+  GameObject* circle = NewObject("circle");
+  circle->transform().SetPosition({1.5f, 3, 0});
+  circle->AddComponent<SpriteRenderer>()->SetSprite(Sprites::Load("sprites/circle_blue"));
+  renderer->RequestScreenshot(dir.File("shot.png"));
+  RunFrames(1);
+  renderer->WaitForScreenshots();
+  auto img = PixelImage::LoadPng(dir.File("shot.png"));
+  ASSERT_TRUE(img);
+  Vector2 c = WorldPixel({1.7f, 3});
+  EXPECT_TRUE(Near(img->At(int(c.x), int(c.y)), kBlue)) << "a screenshot shows every picture of its frame";
+}
+
 TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
   TempDir dir;
   std::string file = dir.File("shot.png");
