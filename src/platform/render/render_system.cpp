@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <condition_variable>
@@ -366,8 +365,8 @@ struct RenderSystem::SpriteDraw {
 
 namespace {
 RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
-// Workers for the pictures, besides the main thread (which makes some when it waits).
-int RasterThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)) - 1; }
+// Workers for the pictures; the main thread gives them their textures meanwhile.
+int RasterThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)); }
 }  // namespace
 
 RenderSystem::Caches::Caches(std::string fontDir, std::string spriteCacheDir)
@@ -1407,8 +1406,10 @@ void RenderSystem::RasteriseAhead() {
     uint64_t finished = caches_->queue.finished();
     std::erase_if(jobs, [&](const Caches::RasterJob& j) {
       auto made = caches_->queue.Take(j.key, false);
-      if (made) ++stats_.svgRasterised, Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
-      return made || !caches_->queue.Known(j.key);
+      if (!made) return !caches_->queue.Known(j.key);
+      ++stats_.svgRasterised;
+      Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
+      return true;
     });
     if (!jobs.empty()) caches_->queue.WaitFinished(finished);
   }
