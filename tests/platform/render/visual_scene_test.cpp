@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/game_object.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/render_fixture.h"
 #include "platform/render/visual_scene.h"
 
