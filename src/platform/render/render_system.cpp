@@ -1,6 +1,8 @@
 #include "platform/render/render_system.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -382,6 +384,19 @@ RenderSystem::Caches::~Caches() { Clear(); }
 
 // ---- RenderSystem ----
 
+namespace {
+// SDL clears a new window surface although its fresh memory reads as zeros already: the
+// whole pages inside its pixels go back to the kernel, still reading as zeros, so that a
+// headless run resides in them only once it draws a frame (2 MB at 540x960).
+void GiveBackUntouchedPixels(SDL_Surface* s) {
+  if (!s || !s->pixels) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (uintptr_t(s->pixels) + page - 1) / page * page;
+  const uintptr_t end = (uintptr_t(s->pixels) + size_t(s->h) * size_t(s->pitch)) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+}  // namespace
+
 RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(engine), settings_(std::move(settings)) {
   assert(!g_current && "one RenderSystem at a time");
   g_current = this;
@@ -413,6 +428,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
     Debug::LogError("Render :: " + error_);
     return;
   }
+  if (settings_.headless) GiveBackUntouchedPixels(SDL_GetWindowSurface(window_));
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   // The software renderer's own triangle filler samples unlike its rotated copies.
