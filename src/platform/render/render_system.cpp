@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -41,6 +42,8 @@ const Color kDefaultBackground{0.12f, 0.1f, 0.1f, 1};
 // Frames a new size must hold before it gets a texture of its own.
 constexpr int64_t kStableFrames = 3;
 constexpr size_t kSpriteBudget = size_t(256) << 20;
+// How long a frame that draws late pictures waits for those a new scene asks for.
+constexpr auto kLateWait = std::chrono::milliseconds(8);
 
 Uint8 Channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -1274,9 +1277,12 @@ void RenderSystem::RasteriseAhead() {
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
-  if (!caches_->complete) return;
   // Each picture gets its texture as soon as it is made, while the others are being made.
-  while (!jobs.empty()) {
+  // A frame that need not wait for them all waits a little: pictures kept on disk, and
+  // small ones, are drawn from this frame; the rest once they are made.
+  auto until = std::chrono::steady_clock::time_point::max();
+  if (!caches_->complete) until = std::chrono::steady_clock::now() + kLateWait;
+  while (!jobs.empty() && std::chrono::steady_clock::now() < until) {
     uint64_t finished = caches_->queue.finished();
     std::erase_if(jobs, [&](const Caches::RasterJob& j) {
       auto made = caches_->queue.Take(j.key, false);
@@ -1285,7 +1291,7 @@ void RenderSystem::RasteriseAhead() {
       Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
       return true;
     });
-    if (!jobs.empty()) caches_->queue.WaitFinished(finished);
+    if (!jobs.empty()) caches_->queue.WaitFinished(finished, until);
   }
 }
 
