@@ -187,8 +187,8 @@ AudioVoice AudioSystem::Start(const AudioClipRef& clip, float factor, bool loop,
   int steps = FactorSteps(factor);
   v.volume = std::min(128, steps);
   if (!open_ || !clip) return v;
-  // One clip streams at a time; louder than recorded needs scaled samples.
-  if (clip->streamed && steps <= 128 && !(streamToken_ > 0 && Mix_PlayingMusic())) {
+  // One clip streams at a time, and at most at its recorded level: only a channel scales.
+  if (clip->streamed && steps <= 128 && !Mix_PlayingMusic()) {
     AudioVoice s = StartStream(clip, v, muted);
     if (s.streamed) return s;
   }

@@ -86,6 +86,7 @@ struct RenderStats {
   // Of the last drawn frame:
   int sprites = 0, texts = 0, lines = 0, layers = 0;
   int stillSprites = 0;  // sprites that came from the still backdrop
+  int backdropHidden = 0;  // output pixels of the still backdrop left out, hidden by an opaque sprite
 };
 
 class RenderSystem {
@@ -171,6 +172,8 @@ class RenderSystem {
   // the camera shows nothing.
   bool ResolveWorld(WorldView& view);
   void DrawWorld();
+  // Copies the still backdrop to the output, but where a moving sprite drawn later hides it.
+  void DrawStillBase(const SDL_Rect& clip);
   // Rasterises this frame's missing SVG sprites on worker threads, before it draws.
   void RasteriseAhead();
   void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);
