@@ -55,6 +55,9 @@ struct RenderSettings {
   // meanwhile from another size of it if there is one. Frames that write a screenshot
   // still wait. Only while every frame is drawn.
   bool lateSprites = false;
+  // While frames go undrawn (headless), a new scene's pictures are rasterised on workers
+  // from its first frame, so that a later screenshot frame finds them made.
+  bool prepareOnSceneLoad = false;
 };
 
 // RGBA pixels of a drawn frame, rows from the top.
