@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -43,6 +44,8 @@ const Color kDefaultBackground{0.12f, 0.1f, 0.1f, 1};
 // Frames a new size must hold before it gets a texture of its own.
 constexpr int64_t kStableFrames = 3;
 constexpr size_t kSpriteBudget = size_t(256) << 20;
+// How long a frame that draws late pictures waits for those a new scene asks for.
+constexpr auto kLateWait = std::chrono::milliseconds(8);
 
 Uint8 Channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -260,6 +263,13 @@ struct RenderSystem::Caches {
     seen.clear();
     spriteBytes = 0;
   }
+  // What Run would count for a key in `frame`, without counting it.
+  int64_t Peek(const std::string& key, int64_t frame) const {
+    auto it = seen.find(key);
+    if (it == seen.end()) return 1;
+    const Seen& s = it->second;
+    return s.last == frame ? s.run : s.last == frame - 1 ? s.run + 1 : 1;
+  }
   // Counts consecutive drawn frames in which a key was asked for.
   int64_t Run(const std::string& key, int64_t frame) {
     Seen& s = seen[key];
@@ -282,6 +292,9 @@ struct RenderSystem::Caches {
   // is, and meanwhile from another size of it, if there is one, or not at all.
   bool complete = true;
   std::deque<Tex> standIns;  // this frame's: other sizes drawn scaled
+  // A collecting pass between drawn frames: it queues what the next would ask for, and
+  // counts no frame.
+  bool prefetching = false;
 
   struct Item {
     int layer, order;
@@ -440,7 +453,15 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   engine_.SetService<RenderSystem>(this);
   engine_.sceneLoaded().Subscribe(this, [this](Scene&) { sceneLoaded_ = true; });
   engine_.SetStage(FrameStage::Render, [this](double) {
-    if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
+    if (settings_.drawEveryFrame || !screenshots_.empty()) {
+      Render();
+    } else if (settings_.prepareOnSceneLoad && std::exchange(sceneLoaded_, false)) {
+      // Undrawn frames until a screenshot: the new scene's pictures are made meanwhile.
+      caches_->complete = false;
+      caches_->prefetching = true;
+      RasteriseAhead();
+      caches_->prefetching = false;
+    }
     if (writer_) writer_->LogWritten();
     for (auto& [error, line] : caches_->disk.TakeLog()) error ? Debug::LogError(line) : Debug::Log(line);
   });
@@ -1271,7 +1292,8 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
     return &it->second;
   }
   bool cold = !c.spriteFiles.count(s.file);
-  if (c.Run(exactKey, stats.framesDrawn) >= kStableFrames || cold) {
+  int64_t run = c.prefetching ? c.Peek(exactKey, stats.framesDrawn + 1) : c.Run(exactKey, stats.framesDrawn);
+  if (run >= kStableFrames || cold) {
     float kx = float(ew) / float(s.widthPx), ky = float(eh) / float(s.heightPx);
     if (std::fabs(kx - ky) <= 0.01f * std::max(kx, ky)) return make(exactKey, ew, eh, true);
     // Stretched: rasterise large enough to cover both sides, then scale down.
@@ -1416,9 +1438,12 @@ void RenderSystem::RasteriseAhead() {
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
-  if (!caches_->complete) return;
   // Each picture gets its texture as soon as it is made, while the others are being made.
-  while (!jobs.empty()) {
+  // A frame that need not wait for them all waits a little: pictures kept on disk, and
+  // small ones, are drawn from this frame; the rest once they are made.
+  auto until = std::chrono::steady_clock::time_point::max();
+  if (!caches_->complete) until = std::chrono::steady_clock::now() + (caches_->prefetching ? std::chrono::milliseconds(0) : kLateWait);
+  while (!jobs.empty() && std::chrono::steady_clock::now() < until) {
     uint64_t finished = caches_->queue.finished();
     std::erase_if(jobs, [&](const Caches::RasterJob& j) {
       auto made = caches_->queue.Take(j.key, false);
@@ -1427,8 +1452,10 @@ void RenderSystem::RasteriseAhead() {
       Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
       return true;
     });
-    if (!jobs.empty()) caches_->queue.WaitFinished(finished);
+    if (!jobs.empty()) caches_->queue.WaitFinished(finished, until);
   }
+  // Made ahead for a look the scene no longer has: dropped.
+  if (caches_->complete) caches_->queue.TakeDone();
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {

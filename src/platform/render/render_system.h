@@ -50,10 +50,14 @@ struct RenderSettings {
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
   // Where rasterised SVG pictures are kept between runs; empty: nowhere.
   std::string spriteCacheDir;
-  // A frame does not wait for an SVG picture still being rasterised: it is drawn from the
-  // first frame after it is made (meanwhile from another size of it, if there is one).
-  // Frames that write a screenshot still wait. Only while every frame is drawn.
+  // A frame does not wait for an SVG picture still being rasterised (a new scene's first
+  // frame waits a few milliseconds): it is drawn from the first frame after it is made,
+  // meanwhile from another size of it if there is one. Frames that write a screenshot
+  // still wait. Only while every frame is drawn.
   bool lateSprites = false;
+  // While frames go undrawn (headless), a new scene's pictures are rasterised on workers
+  // from its first frame, so that a later screenshot frame finds them made.
+  bool prepareOnSceneLoad = false;
 };
 
 // RGBA pixels of a drawn frame, rows from the top.
