@@ -305,6 +305,8 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
 }
 
 int RunLauncher(int argc, char** argv) {
+  // The platform's dependency check runs from the app's launch, beside the start-up.
+  Sdk::MarkAppLaunch();
   std::string error;
   auto parsed = ParseOptions(argc, argv, error);
   if (!parsed) {

@@ -1,5 +1,7 @@
 #include "platform/sdk/app_platform.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/core/log.h"
@@ -33,6 +35,22 @@ void InitNetwork() {
   if (source.rfind("http://", 0) != 0 && source.rfind("https://", 0) != 0) return;
   LoadHttpClient();  // a failure is told by the fetch that needs it
 }
+
+namespace {
+using Clock = std::chrono::steady_clock;
+// The launch's instant as clock ticks; 0: none, or already taken by a check.
+std::atomic<Clock::rep> g_launch{0};
+
+// How long a check asked for now still takes.
+std::chrono::milliseconds CheckDelay(std::chrono::milliseconds delay) {
+  const Clock::rep launch = g_launch.exchange(0);
+  if (launch == 0) return delay;
+  auto left = Clock::time_point(Clock::duration(launch)) + delay - Clock::now();
+  return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
+}
+}  // namespace
+
+void MarkAppLaunch() { g_launch = Clock::now().time_since_epoch().count(); }
 
 // ---- Workers
 
@@ -85,7 +103,7 @@ void AppPlatform::SetLogLevel(LogLevel level) { workers_->SetLogLevel(level); }
 LogLevel AppPlatform::logLevel() const { return workers_->logLevel(); }
 
 void AppPlatform::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-  workers_->Run([w = workers_.get(), delay = settings_.dependencyCheckDelay, status = settings_.dependencyStatus,
+  workers_->Run([w = workers_.get(), delay = CheckDelay(settings_.dependencyCheckDelay), status = settings_.dependencyStatus,
                  done = std::move(done)] {
     if (!w->Sleep(delay)) return;
     w->Log(LogLevel::Info, std::string("AppPlatform :: dependency check :: ") + NameOf(status));

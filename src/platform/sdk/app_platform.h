@@ -49,6 +49,11 @@ PlatformSettings& Settings();
 // On the main thread before any worker starts: the HTTP client's set-up, once, when the
 // remote source is a URL (set the source first).
 void InitNetwork();
+// The app's launch (main thread, at the start of the process): the platform begins its
+// dependency check here, as the real SDK does when the app starts, so the first check the
+// game asks for afterwards waits only for what is left of its delay. Later checks wait the
+// whole delay.
+void MarkAppLaunch();
 
 // The cache file's name in PlatformSettings::cacheDir.
 inline constexpr const char* kRemoteConfigCacheFile = "remote_config.cache.json";
