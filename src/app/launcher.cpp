@@ -151,6 +151,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   renderSettings.headless = opt.headless;
   renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
   renderSettings.lateSprites = !opt.headless;
+  renderSettings.prepareOnSceneLoad = opt.headless && !opt.screenshots.empty();
   renderSettings.spriteCacheDir = (std::filesystem::path(Application::persistentDataPath()) / "sprite_cache").string();
   RenderSystem render(engine, renderSettings);
   if (!render.ok()) {

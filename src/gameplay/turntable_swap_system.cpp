@@ -51,6 +51,7 @@ void TurntableSwapSystem::ProgressPlayerToNextStage(Services::Analytics::Events:
 
 void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, FrameBasedTimer* _timer,
                                        States::Ranking::ILevelingFacade* _leveling) {
+  pending_.Stop();
   if (!std::exchange(firstRun_, false)) {
     PresentOrOpen(_bossBegin, _timer, _leveling);
     return;
@@ -60,7 +61,7 @@ void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, Fram
   // wait for the scene's first frame. The cloth lives exactly as long as the scene.
   _bossBegin.Hold();
   Handle<Animator> scene = HandleOf(_bossBegin.tableclothAnimator);
-  _timer->Schedule(0, [this, scene, _bossBegin, _timer, _leveling]() mutable {
+  pending_ = _timer->Schedule(0, [this, scene, _bossBegin, _timer, _leveling]() mutable {
     if (scene) PresentOrOpen(_bossBegin, _timer, _leveling);
   });
 }
@@ -73,7 +74,7 @@ void TurntableSwapSystem::PresentOrOpen(BossBeginAnimationStruct& _bossBegin, Fr
   }
   if (isBossDone) {
     // The level-up screen follows the boss-done animation.
-    _timer->Schedule(animarionDuration, [_leveling] { _leveling->Present(); });
+    pending_ = _timer->Schedule(animarionDuration, [_leveling] { _leveling->Present(); });
   } else {
     _leveling->Present();
   }

@@ -12,6 +12,7 @@
 #include "gameplay/boss_begin_animation_struct.h"
 #include "gameplay/boss_done_animation_struct.h"
 #include "platform/di/injectable.h"
+#include "platform/engine/routine.h"
 #include "services/analytics/events/level_state_analytics_event.h"
 
 namespace QV {
@@ -67,6 +68,9 @@ class TurntableSwapSystem {
   void PresentOrOpen(BossBeginAnimationStruct& _bossBegin, FrameBasedTimer* _timer,
                      States::Ranking::ILevelingFacade* _leveling);
 
+  // The countdown that will use the latest run's facade. The container lets a facade go
+  // when the next run gets its own, so the next run ends this first.
+  RoutineHandle pending_;
   bool firstRun_ = true;  // the run made while the scene is built
   int startLevel_ = 0;   // taken by the first run
   bool restart_ = false;  // likewise

@@ -58,7 +58,9 @@ TEST_F(GameScene, EverySpotReachesThePlayerRecordAndEveryTableMovesTheRunOn) {
   RunFrames(120);  // the table leaves and the next one comes
   EXPECT_EQ(Number(), 2);
   EXPECT_EQ(record->CurrentLevel(), 2);
+  const size_t held = container().holdings();
   UntilSolved(3);  // level 2 ends in a cheese board, whose win reports success once more
+  EXPECT_LE(container().holdings(), held) << "a table's objects replace the last one's in the scene container";
   EXPECT_EQ(Resolve<States::ScoreContainer>()->LevelScore(), record->CurrentScore()) << "no score screen: it adds up";
   RunFrames(120);  // a promotion comes with the next table
   EXPECT_GE(record->CurrentRank().Level, 2) << "the first promotion comes early in the first pack";

@@ -15,6 +15,8 @@ std::vector<DiContainer*>& QueueHolders() {
   return holders;
 }
 size_t g_waiting = 0;
+// Orders what every container keeps, so a new injection tells the earlier gifts apart.
+uint64_t g_keptSerial = 0;
 
 // Records an object by its identity (its most-derived address); false if seen before.
 bool FirstTime(std::vector<const void*>& seen, const void* identity) {
@@ -168,6 +170,7 @@ void DiContainer::Keep(Owned o, const InjectContext& ctx) {
   std::shared_ptr<LifeToken>& keeper = *ctx.objectLife;
   if (!keeper) keeper = std::make_shared<LifeToken>();
   o.keeper = keeper;
+  o.serial = ++g_keptSerial;
   kept_.push_back(std::move(o));
   if (kept_.size() >= nextSweep_) {
     ReleaseOrphans();
@@ -223,6 +226,31 @@ void DiContainer::ReleaseOrphans() {
         Debug::LogError(std::string("DiContainer :: releasing a transient :: ") + e.what());
       }
     }
+  }
+}
+
+void DiContainer::ReleaseEarlier(const std::shared_ptr<LifeToken>& keeper, uint64_t serial) {
+  auto same = [&keeper](const std::weak_ptr<LifeToken>& k) { return !k.owner_before(keeper) && !keeper.owner_before(k); };
+  for (DiContainer* c = this; c; c = c->parent_) {
+    std::vector<Owned> earlier;
+    size_t live = 0;
+    for (size_t i = 0; i < c->kept_.size(); ++i) {
+      Owned& o = c->kept_[i];
+      if (o.serial <= serial && same(o.keeper)) earlier.push_back(std::move(o));
+      else if (live++ != i) c->kept_[live - 1] = std::move(o);
+    }
+    if (earlier.empty()) continue;
+    c->kept_.erase(c->kept_.begin() + static_cast<std::ptrdiff_t>(live), c->kept_.end());
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
+      try {
+        Release(*it);
+      } catch (const InjectionError&) {
+        // Logged where it was raised; the injection that replaced it stands.
+      } catch (const std::exception& e) {
+        Debug::LogError(std::string("DiContainer :: releasing a replaced transient :: ") + e.what());
+      }
+    }
+    c->ReleaseOrphans();  // what the released ones kept in turn
   }
 }
 
@@ -355,7 +383,10 @@ void DiContainer::RunInjection(const detail::FoundDescription& found, const Inje
                                detail::ExtraArgs* extras) {
   Injection::InjectScope scope{this, found.description->type, found.self, parent, extras,
                                found.description->classOf(found.self), found.life};
+  const uint64_t before = g_keptSerial;
   found.description->Run(found.self, scope);
+  // The object now holds what this injection gave it; what earlier ones gave goes.
+  if (found.life && *found.life) ReleaseEarlier(*found.life, before);
 }
 
 void DiContainer::InjectGameObject(GameObject* go) {

@@ -25,8 +25,10 @@
 // - a transient plain object (or sub-container) asked for by pointer: it lives as long as
 //   the object it is injected into, when that object is a scene object or one the container
 //   made and keeps; it is released (Dispose, LateDispose, then deleted) soon after that
-//   object ends (the container looks when it makes new ones) or when the container is
-//   disposed. An object injected again keeps what its earlier injections received.
+//   object ends (the container looks when it makes new ones), when that object is injected
+//   again (what the earlier injections gave it goes once the new one is done: an object that
+//   handed one on to timers or handlers ends them when it is given the next), or when the
+//   container is disposed.
 //   Nothing would own one asked for by a direct request (Resolve<T>(), Get<T*>()) or for an
 //   object the caller owns: that is an error; ask for a copy or a std::unique_ptr instead.
 // Components and template instances belong to their scene whatever the scope.
@@ -41,6 +43,7 @@
 // Awake of objects it makes, Initialize, Dispose); what a failed request was building is
 // destroyed before anything wakes.
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -230,6 +233,7 @@ class DiContainer {
     void (*lateDispose)(void*) = nullptr;
     std::weak_ptr<LifeToken> keeper;
     std::shared_ptr<LifeToken> life;  // for what it keeps in turn; made on first use
+    uint64_t serial = 0;              // kept ones: when it was made, among all containers'
   };
   void Own(Owned o) { owned_.push_back(std::move(o)); }
   void Keep(Owned o, const InjectContext& ctx);
@@ -240,6 +244,8 @@ class DiContainer {
   static void Release(Owned& o);
   // Releases the kept objects whose keeper has ended (and what they kept).
   void ReleaseOrphans();
+  // Releases what this container and its ancestors keep for keeper from before serial.
+  void ReleaseEarlier(const std::shared_ptr<LifeToken>& keeper, uint64_t serial);
 
   void Queue(const void* key, detail::FoundDescription found, const std::shared_ptr<LifeToken>& life);
   void MarkInjected(const void* key);

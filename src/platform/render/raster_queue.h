@@ -9,6 +9,7 @@
 // job; the destructor drops jobs not started, waits for running ones and destroys the
 // results nobody took.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -88,14 +89,14 @@ class RasterQueue {
   }
 
   // Jobs finished so far, and a wait for the next: returns once more than `since` have
-  // finished, or when none is queued or being made.
+  // finished, when none is queued or being made, or at `until`.
   uint64_t finished() const {
     std::lock_guard lock(mutex_);
     return finished_;
   }
-  void WaitFinished(uint64_t since) {
+  void WaitFinished(uint64_t since, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return finished_ > since || (queue_.empty() && running_ == 0); });
+    done_.wait_until(lock, until, [&] { return finished_ > since || (queue_.empty() && running_ == 0); });
   }
 
   // Waits until every job submitted so far is done, making some of them here.

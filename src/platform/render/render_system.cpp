@@ -1,11 +1,14 @@
 #include "platform/render/render_system.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -41,6 +44,8 @@ const Color kDefaultBackground{0.12f, 0.1f, 0.1f, 1};
 // Frames a new size must hold before it gets a texture of its own.
 constexpr int64_t kStableFrames = 3;
 constexpr size_t kSpriteBudget = size_t(256) << 20;
+// How long a frame that draws late pictures waits for those a new scene asks for.
+constexpr auto kLateWait = std::chrono::milliseconds(8);
 
 Uint8 Channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -211,6 +216,9 @@ struct RenderSystem::Caches {
     // A convex polygon, in image pixels, holding every point whose filtered colour is not
     // clear; empty when it would save little over the part's rectangle.
     std::vector<SDL_FPoint> hull;
+    // A disc about the image centre, in image pixels, in which every filtered sample is
+    // fully opaque: a draw at full alpha hides whatever lay below it there. 0: none.
+    float coreRadius = 0;
     int64_t used = 0;
     size_t bytes = 0;
     bool exact = false;
@@ -255,6 +263,13 @@ struct RenderSystem::Caches {
     seen.clear();
     spriteBytes = 0;
   }
+  // What Run would count for a key in `frame`, without counting it.
+  int64_t Peek(const std::string& key, int64_t frame) const {
+    auto it = seen.find(key);
+    if (it == seen.end()) return 1;
+    const Seen& s = it->second;
+    return s.last == frame ? s.run : s.last == frame - 1 ? s.run + 1 : 1;
+  }
   // Counts consecutive drawn frames in which a key was asked for.
   int64_t Run(const std::string& key, int64_t frame) {
     Seen& s = seen[key];
@@ -277,6 +292,9 @@ struct RenderSystem::Caches {
   // is, and meanwhile from another size of it, if there is one, or not at all.
   bool complete = true;
   std::deque<Tex> standIns;  // this frame's: other sizes drawn scaled
+  // A collecting pass between drawn frames: it queues what the next would ask for, and
+  // counts no frame.
+  bool prefetching = false;
 
   struct Item {
     int layer, order;
@@ -379,6 +397,19 @@ RenderSystem::Caches::~Caches() { Clear(); }
 
 // ---- RenderSystem ----
 
+namespace {
+// SDL clears a new window surface although its fresh memory reads as zeros already: the
+// whole pages inside its pixels go back to the kernel, still reading as zeros, so that a
+// headless run resides in them only once it draws a frame (2 MB at 540x960).
+void GiveBackUntouchedPixels(SDL_Surface* s) {
+  if (!s || !s->pixels) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (uintptr_t(s->pixels) + page - 1) / page * page;
+  const uintptr_t end = (uintptr_t(s->pixels) + size_t(s->h) * size_t(s->pitch)) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+}  // namespace
+
 RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(engine), settings_(std::move(settings)) {
   assert(!g_current && "one RenderSystem at a time");
   g_current = this;
@@ -410,6 +441,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
     Debug::LogError("Render :: " + error_);
     return;
   }
+  if (settings_.headless) GiveBackUntouchedPixels(SDL_GetWindowSurface(window_));
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   // The software renderer's own triangle filler samples unlike its rotated copies.
@@ -421,7 +453,15 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   engine_.SetService<RenderSystem>(this);
   engine_.sceneLoaded().Subscribe(this, [this](Scene&) { sceneLoaded_ = true; });
   engine_.SetStage(FrameStage::Render, [this](double) {
-    if (settings_.drawEveryFrame || !screenshots_.empty()) Render();
+    if (settings_.drawEveryFrame || !screenshots_.empty()) {
+      Render();
+    } else if (settings_.prepareOnSceneLoad && std::exchange(sceneLoaded_, false)) {
+      // Undrawn frames until a screenshot: the new scene's pictures are made meanwhile.
+      caches_->complete = false;
+      caches_->prefetching = true;
+      RasteriseAhead();
+      caches_->prefetching = false;
+    }
     if (writer_) writer_->LogWritten();
     for (auto& [error, line] : caches_->disk.TakeLog()) error ? Debug::LogError(line) : Debug::Log(line);
   });
@@ -537,7 +577,7 @@ void RenderSystem::Render() {
 void RenderSystem::DrawFrame() {
   if (!ok()) return;
   ++stats_.framesDrawn;
-  stats_.sprites = stats_.texts = stats_.lines = stats_.layers = stats_.stillSprites = 0;
+  stats_.sprites = stats_.texts = stats_.lines = stats_.layers = stats_.stillSprites = stats_.backdropHidden = 0;
   // A frame that may find many sprites unmade (the first, a new scene's first, or a
   // headless screenshot) rasterises them side by side first. A screenshot shows them all.
   caches_->complete = !settings_.lateSprites || !settings_.drawEveryFrame || !screenshots_.empty();
@@ -626,6 +666,54 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect r;
   SDL_UnionRect(&a, &b, &r);
   return r;
+}
+
+// Sides of the polygon drawn for an opaque core: inside the core's disc, and close to it.
+constexpr int kCoreSides = 32;
+// Cores smaller than this, in output pixels, are not cut out of the backdrop.
+constexpr float kCoreMinPixels = 128 * 128;
+
+// Triangles covering the w x h output but for the convex polygon `hole` (clockwise on
+// screen, inside the output), textured 1:1 by a w x h texture. The bands around the
+// hole's box are rectangles; within the box, a fan from each corner to the hole's side
+// that faces it, and a triangle from each side of the box to the hole's vertex on it.
+void AroundHole(const std::vector<SDL_FPoint>& hole, int w, int h, std::vector<SDL_Vertex>& out) {
+  out.clear();
+  float W = float(w), H = float(h);
+  auto vert = [&](float x, float y) { out.push_back({{x, y}, {255, 255, 255, 255}, {x / W, y / H}}); };
+  auto tri = [&](SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    vert(a.x, a.y), vert(b.x, b.y), vert(c.x, c.y);
+  };
+  auto rect = [&](float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    tri({x0, y0}, {x1, y0}, {x1, y1});
+    tri({x0, y0}, {x1, y1}, {x0, y1});
+  };
+  size_t n = hole.size(), top = 0, right = 0, bottom = 0, left = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (hole[i].y < hole[top].y) top = i;
+    if (hole[i].x > hole[right].x) right = i;
+    if (hole[i].y > hole[bottom].y) bottom = i;
+    if (hole[i].x < hole[left].x) left = i;
+  }
+  float x0 = std::floor(hole[left].x), x1 = std::ceil(hole[right].x);
+  float y0 = std::floor(hole[top].y), y1 = std::ceil(hole[bottom].y);
+  rect(0, 0, W, y0);
+  rect(0, y1, W, H);
+  rect(0, y0, x0, y1);
+  rect(x1, y0, W, y1);
+  SDL_FPoint tl{x0, y0}, tr{x1, y0}, br{x1, y1}, bl{x0, y1};
+  tri(tl, tr, hole[top]);
+  tri(tr, br, hole[right]);
+  tri(br, bl, hole[bottom]);
+  tri(bl, tl, hole[left]);
+  auto fan = [&](SDL_FPoint corner, size_t from, size_t to) {
+    for (size_t i = from; i != to; i = (i + 1) % n) tri(corner, hole[i], hole[(i + 1) % n]);
+  };
+  fan(tr, top, right);
+  fan(br, right, bottom);
+  fan(bl, bottom, left);
+  fan(tl, left, top);
 }
 
 // Frames a sprite's look must hold before it is composed into the still backdrop.
@@ -768,7 +856,7 @@ void RenderSystem::DrawWorld() {
   }
 
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, still.base, nullptr, nullptr);
+  DrawStillBase(clip);
   stats_.stillSprites = int(still.key.size());
   if (!Empty(redraw)) {
     SDL_RenderSetClipRect(renderer_, &redraw);
@@ -782,6 +870,55 @@ void RenderSystem::DrawWorld() {
     if (stillMask[i] && (below || Empty(redraw))) continue;
     DrawWorldItem(i, view, &redraw);
   }
+}
+
+void RenderSystem::DrawStillBase(const SDL_Rect& clip) {
+  auto& still = caches_->still;
+  // Where a moving sprite drawn later hides everything below it, the copy would be
+  // overwritten unseen: it is left out there (the largest such core), as a ring of
+  // triangles. The software renderer copies it whole.
+  const SpriteDraw* best = nullptr;
+  float bestArea = kCoreMinPixels;
+  if (polygons_) {
+    auto& items = caches_->items;
+    auto& draws = caches_->draws;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const SpriteDraw& d = draws[i];
+      if (items[i].kind != 0 || caches_->stillMask[i] || !d.t || d.t->coreRadius <= 0 || d.color.a != 255 ||
+          !d.wholeImage)
+        continue;
+      float kx = d.whole.w / float(d.t->w), ky = d.whole.h / float(d.t->h);
+      float area = Mathf::PI * d.t->coreRadius * d.t->coreRadius * kx * ky;
+      if (area > bestArea) best = &d, bestArea = area;
+    }
+  }
+  std::vector<SDL_FPoint> hole;
+  if (best) {
+    // The core's disc as the draw maps it (flips leave a disc about the centre as it is).
+    const SpriteDraw& d = *best;
+    float kx = d.whole.w / float(d.t->w), ky = d.whole.h / float(d.t->h), r = d.t->coreRadius;
+    float px = d.whole.x + d.whole.w / 2, py = d.whole.y + d.whole.h / 2;
+    float a = -d.angle * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+    for (int k = 0; k < kCoreSides; ++k) {
+      float t = 2 * Mathf::PI * float(k) / kCoreSides;
+      float lx = r * kx * std::cos(t), ly = r * ky * std::sin(t);
+      SDL_FPoint p{px + lx * c - ly * s, py + lx * s + ly * c};
+      // Only within the world's clip, where the sprite is drawn.
+      if (p.x < float(clip.x) || p.y < float(clip.y) || p.x > float(clip.x + clip.w) || p.y > float(clip.y + clip.h)) {
+        hole.clear();
+        break;
+      }
+      hole.push_back(p);
+    }
+  }
+  if (hole.empty()) {
+    SDL_RenderCopy(renderer_, still.base, nullptr, nullptr);
+    return;
+  }
+  auto& v = caches_->verts;
+  AroundHole(hole, still.w, still.h, v);
+  SDL_RenderGeometry(renderer_, still.base, v.data(), int(v.size()), nullptr, 0);
+  stats_.backdropHidden = int(bestArea);
 }
 
 bool RenderSystem::ComposeStill(SDL_Texture*& target, int w, int h, size_t count) {
@@ -926,6 +1063,31 @@ std::vector<SDL_FPoint> ClipHalfPlane(const std::vector<SDL_FPoint>& poly, SDL_F
   return out;
 }
 
+// Images smaller than this get no opaque core: what it saves below them would not pay
+// for the finer backdrop.
+constexpr int64_t kCoreMinArea = 256 * 256;
+
+// The radius of the largest disc about the image centre in which linear filtering reads
+// only fully opaque pixels (and no clamped edge), less half a pixel for the rasteriser's
+// rounding; 0 when it is small. Alpha is the top byte of the image's pixels.
+float OpaqueCore(const SDL_Surface* img) {
+  float cx = float(img->w) / 2, cy = float(img->h) / 2;
+  float near2 = std::min(cx, cy) * std::min(cx, cy);
+  for (int y = 0; y < img->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(img->pixels) + size_t(y) * size_t(img->pitch));
+    float dy = float(y) + 0.5f - cy;
+    if (dy * dy >= near2) continue;
+    for (int x = 0; x < img->w; ++x)
+      if ((row[x] >> 24) != 255) {
+        float dx = float(x) + 0.5f - cx;
+        near2 = std::min(near2, dx * dx + dy * dy);
+      }
+  }
+  // A sample reads the pixels whose centres lie within one pixel of it on each axis.
+  float r = std::sqrt(near2) - std::sqrt(2.0f) - 0.5f;
+  return r >= 32 ? r : 0;
+}
+
 float PolygonArea(const std::vector<SDL_FPoint>& p) {
   float a = 0;
   for (size_t i = 0; i < p.size(); ++i) {
@@ -1007,6 +1169,7 @@ RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf) {
                         {SDL_FPoint{0, -1}, -float(q.y)}, {SDL_FPoint{0, 1}, float(q.y + q.h)}})
       if (poly.size() >= 3) poly = ClipHalfPlane(poly, n, d);
     if (poly.size() >= 3 && PolygonArea(poly) <= (1 - kTrimAtLeast) * float(t.part.w) * float(t.part.h)) t.hull = poly;
+    if (int64_t(rgba->w) * rgba->h >= kCoreMinArea) t.coreRadius = OpaqueCore(rgba);
   }
   if (rgba != surf) {
     SDL_FreeSurface(surf);
@@ -1129,7 +1292,8 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
     return &it->second;
   }
   bool cold = !c.spriteFiles.count(s.file);
-  if (c.Run(exactKey, stats.framesDrawn) >= kStableFrames || cold) {
+  int64_t run = c.prefetching ? c.Peek(exactKey, stats.framesDrawn + 1) : c.Run(exactKey, stats.framesDrawn);
+  if (run >= kStableFrames || cold) {
     float kx = float(ew) / float(s.widthPx), ky = float(eh) / float(s.heightPx);
     if (std::fabs(kx - ky) <= 0.01f * std::max(kx, ky)) return make(exactKey, ew, eh, true);
     // Stretched: rasterise large enough to cover both sides, then scale down.
@@ -1274,9 +1438,12 @@ void RenderSystem::RasteriseAhead() {
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
-  if (!caches_->complete) return;
   // Each picture gets its texture as soon as it is made, while the others are being made.
-  while (!jobs.empty()) {
+  // A frame that need not wait for them all waits a little: pictures kept on disk, and
+  // small ones, are drawn from this frame; the rest once they are made.
+  auto until = std::chrono::steady_clock::time_point::max();
+  if (!caches_->complete) until = std::chrono::steady_clock::now() + (caches_->prefetching ? std::chrono::milliseconds(0) : kLateWait);
+  while (!jobs.empty() && std::chrono::steady_clock::now() < until) {
     uint64_t finished = caches_->queue.finished();
     std::erase_if(jobs, [&](const Caches::RasterJob& j) {
       auto made = caches_->queue.Take(j.key, false);
@@ -1285,8 +1452,10 @@ void RenderSystem::RasteriseAhead() {
       Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
       return true;
     });
-    if (!jobs.empty()) caches_->queue.WaitFinished(finished);
+    if (!jobs.empty()) caches_->queue.WaitFinished(finished, until);
   }
+  // Made ahead for a look the scene no longer has: dropped.
+  if (caches_->complete) caches_->queue.TakeDone();
 }
 
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {

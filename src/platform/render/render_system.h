@@ -50,10 +50,14 @@ struct RenderSettings {
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";
   // Where rasterised SVG pictures are kept between runs; empty: nowhere.
   std::string spriteCacheDir;
-  // A frame does not wait for an SVG picture still being rasterised: it is drawn from the
-  // first frame after it is made (meanwhile from another size of it, if there is one).
-  // Frames that write a screenshot still wait. Only while every frame is drawn.
+  // A frame does not wait for an SVG picture still being rasterised (a new scene's first
+  // frame waits a few milliseconds): it is drawn from the first frame after it is made,
+  // meanwhile from another size of it if there is one. Frames that write a screenshot
+  // still wait. Only while every frame is drawn.
   bool lateSprites = false;
+  // While frames go undrawn (headless), a new scene's pictures are rasterised on workers
+  // from its first frame, so that a later screenshot frame finds them made.
+  bool prepareOnSceneLoad = false;
 };
 
 // RGBA pixels of a drawn frame, rows from the top.
@@ -85,6 +89,7 @@ struct RenderStats {
   // Of the last drawn frame:
   int sprites = 0, texts = 0, lines = 0, layers = 0;
   int stillSprites = 0;  // sprites that came from the still backdrop
+  int backdropHidden = 0;  // output pixels of the still backdrop left out, hidden by an opaque sprite
 };
 
 class RenderSystem {
@@ -170,6 +175,8 @@ class RenderSystem {
   // the camera shows nothing.
   bool ResolveWorld(WorldView& view);
   void DrawWorld();
+  // Copies the still backdrop to the output, but where a moving sprite drawn later hides it.
+  void DrawStillBase(const SDL_Rect& clip);
   // Rasterises this frame's missing SVG sprites on worker threads, before it draws.
   void RasteriseAhead();
   void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);

@@ -67,6 +67,8 @@ class TransientLifetimes : public Testing::EngineTest {
 };
 
 TEST_F(TransientLifetimes, ALongLivedContainerHoldsOnlyWhatIsStillUsed) {
+  Reporter* stays = NewObject("live reporter")->AddComponent<Reporter>();
+  TriggerView* staysToo = NewObject("live trigger")->AddComponent<TriggerView>();
   struct Case {
     const char* what;
     int times;
@@ -80,6 +82,9 @@ TEST_F(TransientLifetimes, ALongLivedContainerHoldsOnlyWhatIsStillUsed) {
       {"a sub-container's configuration copied out", 100000, [this] { EXPECT_EQ(app.Get<TriggerConfig>().name, "on_start"); }},
       {"a sub-container's configuration given to a scene object that then goes", 20000,
        [this] { Receive(NewObject("trigger"), (TriggerView*)nullptr); }},
+      // A widget refreshed by injecting it again holds only what the latest injection gave.
+      {"a record given again and again to a scene object that stays", 20000, [this, stays] { app.Inject(stays); }},
+      {"a configuration given again and again to a scene object that stays", 20000, [this, staysToo] { app.Inject(staysToo); }},
   };
   for (const Case& k : cases) {
     for (int i = 0; i < 100; ++i) k.request();  // settle
@@ -88,21 +93,23 @@ TEST_F(TransientLifetimes, ALongLivedContainerHoldsOnlyWhatIsStillUsed) {
     // Released in batches: at most the batch size above what is still used.
     EXPECT_LE(app.holdings(), before + 64) << k.what;
   }
-  EXPECT_EQ(scene().rootCount(), 0);
+  EXPECT_EQ(scene().rootCount(), 2);
 }
 
-TEST_F(TransientLifetimes, AKeptRecordIsDisposedOnceWhenItsReceiverGoesOrTheContainerDoes) {
+TEST_F(TransientLifetimes, AKeptRecordIsDisposedOnceWhenItsReceiverGoesIsGivenAnotherOrTheContainerEnds) {
   app.Bind<Ledger>().AsSingle();
   Ledger* kept = app.Resolve<Ledger>();
   GameObject* live = NewObject("live reporter");
   live->AddComponent<Reporter>();
   app.InjectGameObject(live);
+  app.InjectGameObject(live);
+  EXPECT_EQ(LevelEvent::disposed, 1) << "the record the new one replaced";
   for (int i = 0; i < 500; ++i) Receive(NewObject("reporter"), (Reporter*)nullptr);
   EXPECT_GE(LevelEvent::disposed, 500 - 64) << "the records of the reporters that went, in batches";
   EXPECT_NE(kept->event, nullptr);
   std::unique_ptr<IEvent> mine = app.Get<std::unique_ptr<IEvent>>();
   app.Dispose();
-  EXPECT_EQ(LevelEvent::disposed, 502) << "every record the container kept, once; not the caller's";
+  EXPECT_EQ(LevelEvent::disposed, 503) << "every record the container kept, once; not the caller's";
 }
 
 TEST_F(TransientLifetimes, ADirectRequestForANewObjectNamesTheWaysToOwnIt) {

@@ -133,6 +133,32 @@ TEST_F(RenderSystemTest, LateSpritesNeverStallAFrameNorBlinkAndAScreenshotWaitsF
   EXPECT_TRUE(Near(img->At(int(c.x), int(c.y)), kBlue)) << "a screenshot shows every picture of its frame";
 }
 
+TEST_F(RenderSystemTest, PicturesMadeWhileFramesGoUndrawnAreTheOnesTheScreenshotDraws) {
+  engine->RegisterScene(1, "VISUAL", [](Scene& sc) { BuildVisualScene(sc); });
+  TempDir dir;
+  auto shot = [&](bool prepare, const std::string& name) {
+    RenderSettings s;
+    s.headless = true;
+    s.drawEveryFrame = false;
+    s.prepareOnSceneLoad = prepare;
+    renderer.reset();
+    renderer = std::make_unique<RenderSystem>(*engine, s);
+    engine->LoadScene(1);
+    RunFrames(3);
+    // The star grows after the pictures were asked for: the screenshot draws another size.
+    scene().Find("star")->transform().SetLocalScale({1.8f, 1.8f, 1});
+    RunFrames(2);
+    renderer->RequestScreenshot(dir.File(name));
+    RunFrames(1);
+    renderer->WaitForScreenshots();
+    auto img = PixelImage::LoadPng(dir.File(name));
+    return img ? img->rgba : std::vector<uint8_t>{};
+  };
+  auto drawnThen = shot(false, "then.png");
+  ASSERT_FALSE(drawnThen.empty());
+  EXPECT_TRUE(shot(true, "ahead.png") == drawnThen);
+}
+
 TEST_F(RenderSystemTest, ScreenshotIsWrittenAfterTheFrameIsDrawn) {
   TempDir dir;
   std::string file = dir.File("shot.png");

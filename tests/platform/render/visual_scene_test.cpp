@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/game_object.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/render_fixture.h"
 #include "platform/render/visual_scene.h"
 
@@ -55,6 +56,23 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
     window.SetComposeStill(false);
     PixelImage direct = frame(11);
     EXPECT_TRUE(composed.rgba == direct.rgba) << "the backdrop changed the picture";
+    // A large turning disc above them hides the backdrop inside it: the copy leaves that
+    // part out, and the picture is the plain one still.
+    GameObject* disc = scene().CreateObject("disc");
+    disc->transform().SetPosition({0, -1.0f, 0});
+    disc->transform().SetLocalScale({3.5f, 3.5f, 1});
+    auto* r = disc->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprites::Load("sprites/circle_blue"));
+    r->sortingOrder = 2;
+    window.SetComposeStill(true);
+    for (int i = 0; i < 12; ++i) {
+      disc->transform().SetLocalRotationZ(5.0f * float(i));
+      composed = frame(i);
+    }
+    EXPECT_GT(window.stats().backdropHidden, 0) << "no part of the backdrop was left out";
+    window.SetComposeStill(false);
+    direct = frame(11);
+    EXPECT_TRUE(composed.rgba == direct.rgba) << "leaving the hidden backdrop out changed the picture";
     return;
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
