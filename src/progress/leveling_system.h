@@ -3,8 +3,9 @@
 // bound, writes the promotion, refreshes the player widgets and shows the level-up screen.
 // Made anew for each request, so its rank snapshot (data) is the one of that moment.
 //
-// Lifetime: the requester's. A facade that goes while its level-up screen is still open
-// leaves the screen's event; its OnDone is then never raised.
+// Lifetime: the requester's, until the requester is injected again and gets a new one.
+// A facade that goes while its level-up screen is still open leaves the screen's event;
+// its OnDone is then never raised.
 #include <vector>
 
 #include "platform/core/handle.h"
