@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -180,6 +181,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     while (!Application::quitRequested() && (opt.frames < 0 || stats.frames < opt.frames)) {
       for (const auto& shot : opt.screenshots)
         if (shot.frame == engine.frameCount() + 1) render.RequestScreenshot(shot.file);
+      // Taken before the frame: a worker that ends during it cuts the wait below short.
+      const std::uint64_t workMark = requirementsReady ? 0 : Sdk::WorkDoneMark();
       auto t0 = Clock::now();
       const double fixedDt = frameSeconds();
       double dt = fixedDt;
@@ -196,11 +199,15 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
       double left = fixedDt - std::chrono::duration<double>(spent).count();
       if (!opt.headless && left > 0.002) SDL_Delay(Uint32(left * 1000) - 1);
       // Headless frames outrun the app platform's worker threads, which take real time:
-      // while the requirements are not in place each frame yields a millisecond, so a run's
-      // frames are not all spent in the loading scene.
-      if (opt.headless && !requirementsReady && !(requirementsReady = RequirementsReady())) SDL_Delay(1);
-      // Likewise the ad networks' loads, so that a headless run is offered rewarded videos.
-      else if (opt.headless && Sdk::AdWorkPending()) SDL_Delay(1);
+      // while the requirements are not in place each frame waits up to a millisecond, so a
+      // run's frames are not all spent in the loading scene; it ends as soon as one of the
+      // platform's workers is done (the app handle, the fetch), so the next frame sees it.
+      if (opt.headless && !requirementsReady && !(requirementsReady = RequirementsReady()))
+        Sdk::WaitForWorkDone(workMark, std::chrono::milliseconds(1));
+      // Likewise the ad networks' loads, so that a headless run is offered rewarded videos;
+      // none is offered in the loading scene, whose last frames go on to the menu unslowed.
+      else if (opt.headless && Sdk::AdWorkPending() && engine.activeScene().buildIndex() != Scenes::FirstScene())
+        SDL_Delay(1);
     }
   } catch (...) {
     Describe(notices, std::current_exception());

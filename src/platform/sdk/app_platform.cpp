@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/core/log.h"
@@ -52,12 +53,47 @@ std::chrono::milliseconds CheckDelay(std::chrono::milliseconds delay) {
 
 void MarkAppLaunch() { g_launch = Clock::now().time_since_epoch().count(); }
 
+namespace {
+struct WorkDone {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::uint64_t count = 0;
+};
+WorkDone& Done() {
+  static WorkDone d;
+  return d;
+}
+void NoteWorkDone() {
+  WorkDone& d = Done();
+  {
+    std::lock_guard lock(d.mutex);
+    ++d.count;
+  }
+  d.ended.notify_all();
+}
+}  // namespace
+
+std::uint64_t WorkDoneMark() {
+  WorkDone& d = Done();
+  std::lock_guard lock(d.mutex);
+  return d.count;
+}
+
+void WaitForWorkDone(std::uint64_t mark, std::chrono::microseconds timeout) {
+  WorkDone& d = Done();
+  std::unique_lock lock(d.mutex);
+  d.ended.wait_for(lock, timeout, [&] { return d.count != mark; });
+}
+
 // ---- Workers
 
 void Workers::Run(std::function<void()> job) {
   std::lock_guard lock(mutex_);
   if (cancelled_) return;
-  threads_.emplace_back(std::move(job));
+  threads_.emplace_back([job = std::move(job)] {
+    job();
+    NoteWorkDone();
+  });
 }
 
 bool Workers::Sleep(std::chrono::milliseconds d) {

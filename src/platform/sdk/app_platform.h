@@ -7,6 +7,7 @@
 // running fetch, drops completions that have not begun and waits for those that have, so
 // once it returns no completion runs any more.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ void InitNetwork();
 // game asks for afterwards waits only for what is left of its delay. Later checks wait the
 // whole delay.
 void MarkAppLaunch();
+
+// A host that waits on the platform's workers (any platform's) rather than sleeping a
+// fixed time: takes a mark, then waits until a worker's job has ended since the mark, or
+// the timeout. Any thread.
+std::uint64_t WorkDoneMark();
+void WaitForWorkDone(std::uint64_t mark, std::chrono::microseconds timeout);
 
 // The cache file's name in PlatformSettings::cacheDir.
 inline constexpr const char* kRemoteConfigCacheFile = "remote_config.cache.json";
