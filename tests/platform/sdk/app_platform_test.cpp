@@ -113,6 +113,27 @@ TEST_F(AppPlatformTest, DependencyCheckCompletesOnAWorkerAfterItsDelayWithTheCon
   }
 }
 
+// The check begun at the app's launch: the first one asked for after it waits only for
+// what is left of its delay, the next ones the whole delay; a host waiting on the workers
+// wakes when the completion's job ends, not at its timeout.
+TEST_F(AppPlatformTest, TheFirstCheckAfterTheLaunchWaitsOnlyForTheRestOfItsDelay) {
+  settings.dependencyCheckDelay = 300ms;
+  AppPlatform platform(settings);
+  MarkAppLaunch();
+  std::this_thread::sleep_for(200ms);
+  for (auto [least, most] : {std::pair{0ms, 250ms}, std::pair{300ms, 5000ms}}) {
+    Completion<DependencyStatus> checked;
+    const std::uint64_t mark = WorkDoneMark();
+    auto start = std::chrono::steady_clock::now();
+    platform.CheckAndFixDependenciesAsync(checked.Callback());
+    WaitForWorkDone(mark, 5s);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(checked.Wait(0ms)) << "the wait ended before the completion had run";
+    EXPECT_GE(took, least);
+    EXPECT_LT(took, most);
+  }
+}
+
 TEST_F(AppPlatformTest, AFetchedDocumentIsActiveOnlyAfterActivateAndIsCachedAtomically) {
   WriteText(source, R"({"ads_params": {"active": true}, "plain": "text", "n": 3})");
   AppPlatform platform(settings);
