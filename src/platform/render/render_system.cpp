@@ -44,6 +44,8 @@ const Color kDefaultBackground{0.12f, 0.1f, 0.1f, 1};
 // Frames a new size must hold before it gets a texture of its own.
 constexpr int64_t kStableFrames = 3;
 constexpr size_t kSpriteBudget = size_t(256) << 20;
+// Pixels of textures made ahead in one undrawn frame (see InstallAhead): about a full-screen picture.
+constexpr int64_t kAheadPixelsPerFrame = 540 * 960;
 // How long a frame that draws late pictures waits for those a new scene asks for.
 constexpr auto kLateWait = std::chrono::milliseconds(8);
 
@@ -222,6 +224,9 @@ struct RenderSystem::Caches {
     int64_t used = 0;
     size_t bytes = 0;
     bool exact = false;
+    // Given its texture between drawn frames: its file counts as drawn from the first
+    // frame that asks for it, as if the texture had been made then.
+    bool ahead = false;
   };
   struct Seen { int64_t last = -10; int64_t run = 0; };
   // A picture rasterised and measured (Tex's image fields), waiting for its texture.
@@ -262,6 +267,7 @@ struct RenderSystem::Caches {
     textContents.clear();
     seen.clear();
     spriteBytes = 0;
+    ahead.clear();
   }
   // What Run would count for a key in `frame`, without counting it.
   int64_t Peek(const std::string& key, int64_t frame) const {
@@ -313,6 +319,9 @@ struct RenderSystem::Caches {
     bool exact;
   };
   std::vector<RasterJob>* collect = nullptr;  // set: misses are noted here, not rasterised
+  // Queued by a collecting pass between drawn frames: given their textures in the undrawn
+  // frames that find them made, so that the next drawn frame need not.
+  std::vector<RasterJob> ahead;
   uint64_t nextTexId = 1;
 
   // ---- The still part of the world, composed once (see DrawWorld). ----
@@ -461,6 +470,8 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
       caches_->prefetching = true;
       RasteriseAhead();
       caches_->prefetching = false;
+    } else if (settings_.prepareOnSceneLoad && !caches_->ahead.empty()) {
+      InstallAhead();
     }
     if (writer_) writer_->LogWritten();
     for (auto& [error, line] : caches_->disk.TakeLog()) error ? Debug::LogError(line) : Debug::Log(line);
@@ -1212,7 +1223,7 @@ RenderSystem::Caches::Tex* StandIn(RenderSystem::Caches& c, const std::string& f
 // it came out that size. Logs a picture that could not be made, once per file.
 static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats, const std::string& key,
                                           RenderSystem::Caches::Made made, int w, int h, bool exact, const std::string& file,
-                                          const std::string& path) {
+                                          const std::string& path, bool ahead = false) {
   if (!made.surface && made.error.empty()) made.error = SDL_GetError();
   RenderSystem::Caches::Tex t = std::move(made.shape);
   t.used = stats.framesDrawn;
@@ -1227,7 +1238,13 @@ static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer*
   if (!t.tex && c.failed.insert(file).second)
     Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", path, made.surface ? SDL_GetError() : made.error));
   c.spriteBytes += t.bytes;
-  c.spriteFiles.insert(file);
+  // Made ahead: for the next drawn frame, which marks its file (see Tex::ahead).
+  if (ahead) {
+    t.ahead = true;
+    t.used = stats.framesDrawn + 1;
+  } else {
+    c.spriteFiles.insert(file);
+  }
   auto& slot = c.sprites[key];
   slot = t;
   // Over budget: drop the textures unused for longest (not this frame's).
@@ -1287,10 +1304,15 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
   }
   int ew = std::clamp(int(std::lround(fullW)), 1, 4096), eh = std::clamp(int(std::lround(fullH)), 1, 4096);
   std::string exactKey = s.file + '#' + std::to_string(ew) + 'x' + std::to_string(eh);
-  if (auto it = c.sprites.find(exactKey); it != c.sprites.end()) {
-    it->second.used = stats.framesDrawn;
-    return &it->second;
-  }
+  auto hit = [&](RenderSystem::Caches::Tex& t) {
+    t.used = stats.framesDrawn;
+    if (t.ahead && !c.collect) {
+      t.ahead = false;
+      c.spriteFiles.insert(s.file);
+    }
+    return &t;
+  };
+  if (auto it = c.sprites.find(exactKey); it != c.sprites.end()) return hit(it->second);
   bool cold = !c.spriteFiles.count(s.file);
   int64_t run = c.prefetching ? c.Peek(exactKey, stats.framesDrawn + 1) : c.Run(exactKey, stats.framesDrawn);
   if (run >= kStableFrames || cold) {
@@ -1304,10 +1326,7 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
   int step = SvgStep(std::max(fullW, fullH));
   float k = float(step) / float(std::max(s.widthPx, s.heightPx));
   std::string stepKey = s.file + "#s" + std::to_string(step);
-  if (auto it = c.sprites.find(stepKey); it != c.sprites.end()) {
-    it->second.used = stats.framesDrawn;
-    return &it->second;
-  }
+  if (auto it = c.sprites.find(stepKey); it != c.sprites.end()) return hit(it->second);
   return make(stepKey, std::max(1, int(std::lround(float(s.widthPx) * k))), std::max(1, int(std::lround(float(s.heightPx) * k))),
               false);
 }
@@ -1425,7 +1444,22 @@ void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size
   if (ResolveSprite(sprite, center, size, angleDeg, color, uv, flipX, flipY, d) && !caches_->collect) IssueSprite(d);
 }
 
+void RenderSystem::InstallAhead() {
+  // A share of the textures a frame, so that no undrawn frame stalls on them all.
+  int64_t pixels = 0;
+  std::erase_if(caches_->ahead, [&](const Caches::RasterJob& j) {
+    if (pixels >= kAheadPixelsPerFrame) return false;
+    auto made = caches_->queue.Take(j.key, false);
+    if (!made) return !caches_->queue.Known(j.key);
+    ++stats_.svgRasterised;
+    pixels += int64_t(j.w) * j.h;
+    Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path, true);
+    return true;
+  });
+}
+
 void RenderSystem::RasteriseAhead() {
+  caches_->ahead.clear();  // this pass asks again for what is still to be made
   std::vector<Caches::RasterJob> jobs;
   caches_->collect = &jobs;
   // The same passes as the frame's, with every draw left out.
@@ -1438,6 +1472,10 @@ void RenderSystem::RasteriseAhead() {
   // Largest first, so that the longest rasterisation does not start last.
   std::sort(jobs.begin(), jobs.end(), [](auto& a, auto& b) { return int64_t(a.w) * a.h > int64_t(b.w) * b.h; });
   for (auto& j : jobs) caches_->queue.Submit(j.key, j.file, j.w, j.h);
+  if (caches_->prefetching) {
+    caches_->ahead = std::move(jobs);
+    return;
+  }
   // Each picture gets its texture as soon as it is made, while the others are being made.
   // A frame that need not wait for them all waits a little: pictures kept on disk, and
   // small ones, are drawn from this frame; the rest once they are made.

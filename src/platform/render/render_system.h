@@ -179,6 +179,8 @@ class RenderSystem {
   void DrawStillBase(const SDL_Rect& clip);
   // Rasterises this frame's missing SVG sprites on worker threads, before it draws.
   void RasteriseAhead();
+  // Between drawn frames: gives the pictures made ahead their textures as they are done.
+  void InstallAhead();
   void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);
   // Draws the backdrop and the first `count` still sprites of this frame into `target`
   // (made or remade at w x h); false when the renderer has no render targets.
