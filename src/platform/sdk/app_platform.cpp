@@ -1,6 +1,5 @@
 #include "platform/sdk/app_platform.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -42,12 +41,10 @@ using Clock = std::chrono::steady_clock;
 // The launch's instant as clock ticks; 0: none, or already taken by a check.
 std::atomic<Clock::rep> g_launch{0};
 
-// How long a check asked for now still takes.
-std::chrono::milliseconds CheckDelay(std::chrono::milliseconds delay) {
+// When a check asked for now completes.
+Clock::time_point CheckDeadline(std::chrono::milliseconds delay) {
   const Clock::rep launch = g_launch.exchange(0);
-  if (launch == 0) return delay;
-  auto left = Clock::time_point(Clock::duration(launch)) + delay - Clock::now();
-  return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
+  return (launch == 0 ? Clock::now() : Clock::time_point(Clock::duration(launch))) + delay;
 }
 }  // namespace
 
@@ -96,9 +93,11 @@ void Workers::Run(std::function<void()> job) {
   });
 }
 
-bool Workers::Sleep(std::chrono::milliseconds d) {
+bool Workers::Sleep(std::chrono::milliseconds d) { return SleepUntil(std::chrono::steady_clock::now() + d); }
+
+bool Workers::SleepUntil(std::chrono::steady_clock::time_point t) {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, d, [this] { return cancelled_.load(); });
+  wake_.wait_until(lock, t, [this] { return cancelled_.load(); });
   return !cancelled_;
 }
 
@@ -139,9 +138,9 @@ void AppPlatform::SetLogLevel(LogLevel level) { workers_->SetLogLevel(level); }
 LogLevel AppPlatform::logLevel() const { return workers_->logLevel(); }
 
 void AppPlatform::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-  workers_->Run([w = workers_.get(), delay = CheckDelay(settings_.dependencyCheckDelay), status = settings_.dependencyStatus,
+  workers_->Run([w = workers_.get(), deadline = CheckDeadline(settings_.dependencyCheckDelay), status = settings_.dependencyStatus,
                  done = std::move(done)] {
-    if (!w->Sleep(delay)) return;
+    if (!w->SleepUntil(deadline)) return;
     w->Log(LogLevel::Info, std::string("AppPlatform :: dependency check :: ") + NameOf(status));
     if (done) done(status);
   });

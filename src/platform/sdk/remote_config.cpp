@@ -89,8 +89,10 @@ void RemoteConfig::WriteCache(const Snapshot& s) const {
 }
 
 void RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(const FetchResult&)> done) {
-  workers_->Run([this, w = workers_.get(), cacheExpiration, done = std::move(done)] {
-    if (!w->Sleep(fetchDelay_)) return;
+  // The round trip counts from the call, not from when its worker is up.
+  workers_->Run([this, w = workers_.get(), until = std::chrono::steady_clock::now() + fetchDelay_, cacheExpiration,
+                 done = std::move(done)] {
+    if (!w->SleepUntil(until)) return;
     FetchResult r = FetchNow(cacheExpiration);
     if (w->cancelled()) return;
     if (r.success) w->Log(LogLevel::Info, r.fromCache ? "RemoteConfig :: fetch :: from the cache" : "RemoteConfig :: fetch :: done");

@@ -21,6 +21,7 @@ class Workers {
   void Run(std::function<void()> job);
   // Sleeps up to d; false when cancelled (the job should end without its completion).
   bool Sleep(std::chrono::milliseconds d);
+  bool SleepUntil(std::chrono::steady_clock::time_point t);
   bool cancelled() const { return cancelled_; }
   const std::atomic<bool>& cancelledFlag() const { return cancelled_; }
   // Cancels, then joins every worker.
