@@ -46,6 +46,8 @@ constexpr int64_t kStableFrames = 3;
 constexpr size_t kSpriteBudget = size_t(256) << 20;
 // Pixels of textures made ahead in one undrawn frame (see InstallAhead): about a full-screen picture.
 constexpr int64_t kAheadPixelsPerFrame = 540 * 960;
+// Text blocks made ahead in one undrawn frame.
+constexpr size_t kAheadTextsPerFrame = 4;
 // How long a frame that draws late pictures waits for those a new scene asks for.
 constexpr auto kLateWait = std::chrono::milliseconds(8);
 
@@ -268,6 +270,8 @@ struct RenderSystem::Caches {
     seen.clear();
     spriteBytes = 0;
     ahead.clear();
+    textJobs.clear();
+    DropTextsAhead();
   }
   // What Run would count for a key in `frame`, without counting it.
   int64_t Peek(const std::string& key, int64_t frame) const {
@@ -322,6 +326,20 @@ struct RenderSystem::Caches {
   // Queued by a collecting pass between drawn frames: given their textures in the undrawn
   // frames that find them made, so that the next drawn frame need not.
   std::vector<RasterJob> ahead;
+  // Likewise text blocks new to the caches, made in the undrawn frames; the first drawn
+  // frame that asks for one's key takes it instead of making it.
+  struct TextJob {
+    std::string key, text;
+    TextStyle style;
+    int px;
+  };
+  std::vector<TextJob> textJobs;
+  std::unordered_map<std::string, Tex> textsAhead;
+  void DropTextsAhead() {
+    for (auto& [k, t] : textsAhead)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    textsAhead.clear();
+  }
   uint64_t nextTexId = 1;
 
   // ---- The still part of the world, composed once (see DrawWorld). ----
@@ -387,6 +405,8 @@ struct RenderSystem::SpriteDraw {
   bool wholeImage = false;  // the draw shows all of the image (no uv part)
 };
 
+static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, SDL_Renderer* r, std::string_view text,
+                                               const TextStyle& style, int px);
 namespace {
 RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
 // Workers for the pictures; the main thread gives them their textures meanwhile.
@@ -470,7 +490,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
       caches_->prefetching = true;
       RasteriseAhead();
       caches_->prefetching = false;
-    } else if (settings_.prepareOnSceneLoad && !caches_->ahead.empty()) {
+    } else if (settings_.prepareOnSceneLoad && (!caches_->ahead.empty() || !caches_->textJobs.empty())) {
       InstallAhead();
     }
     if (writer_) writer_->LogWritten();
@@ -597,6 +617,7 @@ void RenderSystem::DrawFrame() {
   stats_.sprites = 0;
   DrawWorld();
   DrawScreenLayers();
+  caches_->DropTextsAhead();  // made for a look this frame did not have
   SDL_RenderSetClipRect(renderer_, nullptr);
   overlay_.Raise();
 
@@ -1456,10 +1477,17 @@ void RenderSystem::InstallAhead() {
     Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path, true);
     return true;
   });
+  auto& jobs = caches_->textJobs;
+  size_t n = std::min(jobs.size(), kAheadTextsPerFrame);
+  for (size_t i = 0; i < n; ++i)
+    caches_->textsAhead[jobs[i].key] = MakeTextBlock(*caches_, renderer_, jobs[i].text, jobs[i].style, jobs[i].px);
+  jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(n));
 }
 
 void RenderSystem::RasteriseAhead() {
-  caches_->ahead.clear();  // this pass asks again for what is still to be made
+  // This pass asks again for what is still to be made.
+  caches_->ahead.clear();
+  caches_->textJobs.clear();
   std::vector<Caches::RasterJob> jobs;
   caches_->collect = &jobs;
   // The same passes as the frame's, with every draw left out.
@@ -1561,6 +1589,23 @@ std::string TextKey(std::string_view text, const TextStyle& s, int wrapPx) {
 }
 }  // namespace
 
+// A text block's texture, rendered at px pixels to its style's size.
+static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, SDL_Renderer* r, std::string_view text,
+                                               const TextStyle& style, int px) {
+  float renderScale = float(px) / style.size;
+  TextStyle rs = style;
+  auto runs = style.rich ? ParseRichText(text, style.bold, style.italic) : PlainText(text, style.bold, style.italic);
+  SDL_Surface* surf = c.text.Render(runs, rs, renderScale);
+  RenderSystem::Caches::Tex e;
+  if (surf) {
+    e.tex = MakeTexture(r, surf);
+    e.w = surf->w;
+    e.h = surf->h;
+    SDL_FreeSurface(surf);
+  }
+  return e;
+}
+
 Vector2 RenderSystem::MeasureText(std::string_view text, const TextStyle& style, float pxPerUnit) {
   if (!caches_ || text.empty() || style.size <= 0) return {};
   auto runs = style.rich ? ParseRichText(text, style.bold, style.italic) : PlainText(text, style.bold, style.italic);
@@ -1569,9 +1614,22 @@ Vector2 RenderSystem::MeasureText(std::string_view text, const TextStyle& style,
 
 void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float pxPerUnit, Vector2 boxCenter,
                             Vector2 boxSize, Vector2 anchor, float angleDeg, float alpha) {
-  if (!ok() || caches_->collect || text.empty() || style.size <= 0 || alpha <= 0.002f) return;
+  if (!ok() || (caches_->collect && !caches_->prefetching) || text.empty() || style.size <= 0 || alpha <= 0.002f) return;
   float basePx = style.size * pxPerUnit;
   if (basePx < 1) return;
+  if (caches_->collect) {
+    // Between drawn frames: a text new to the caches is drawn at its exact size; made ahead.
+    Caches& c = *caches_;
+    std::string content = TextKey(text, style, style.wrapWidth > 0 ? int(std::lround(style.wrapWidth * pxPerUnit)) : 0);
+    if (c.textContents.count(content)) return;
+    int exactPx = std::max(1, int(std::lround(basePx)));
+    std::string key = content + '@' + std::to_string(exactPx);
+    if (c.texts.count(key) || c.textsAhead.count(key) ||
+        std::any_of(c.textJobs.begin(), c.textJobs.end(), [&](auto& j) { return j.key == key; }))
+      return;
+    c.textJobs.push_back({std::move(key), std::string(text), style, exactPx});
+    return;
+  }
   // The exact size once it has held for a few frames (or the text is new), else a step.
   int exactPx = std::max(1, int(std::lround(basePx)));
   std::string content = TextKey(text, style, style.wrapWidth > 0 ? int(std::lround(style.wrapWidth * pxPerUnit)) : 0);
@@ -1587,18 +1645,14 @@ void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float
     exactKey = stepKey;
   }
   if (!t) {
-    float renderScale = float(px) / style.size;
-    TextStyle rs = style;
-    auto runs = style.rich ? ParseRichText(text, style.bold, style.italic) : PlainText(text, style.bold, style.italic);
-    SDL_Surface* surf = c.text.Render(runs, rs, renderScale);
     Caches::Tex e;
-    e.exact = px == exactPx;
-    if (surf) {
-      e.tex = MakeTexture(renderer_, surf);
-      e.w = surf->w;
-      e.h = surf->h;
-      SDL_FreeSurface(surf);
+    if (auto a = c.textsAhead.find(exactKey); a != c.textsAhead.end()) {
+      e = a->second;
+      c.textsAhead.erase(a);
+    } else {
+      e = MakeTextBlock(c, renderer_, text, style, px);
     }
+    e.exact = px == exactPx;
     ++stats_.textRendered;
     c.textContents.insert(content);
     t = &(c.texts[exactKey] = e);
