@@ -206,50 +206,44 @@ void DiContainer::Release(Owned& o) {
   o.life.reset();  // what it kept becomes an orphan in turn
 }
 
+std::vector<DiContainer::Owned> DiContainer::TakeKept(const std::function<bool(const Owned&)>& take) {
+  std::vector<Owned> taken;
+  size_t live = 0;
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    if (take(kept_[i])) taken.push_back(std::move(kept_[i]));
+    else if (live++ != i) kept_[live - 1] = std::move(kept_[i]);
+  }
+  kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(live), kept_.end());
+  return taken;
+}
+
+void DiContainer::ReleaseTaken(std::vector<Owned>& taken, const char* what) {
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    try {
+      Release(*it);
+    } catch (const InjectionError&) {
+      // Logged where it was raised; what asked for the release goes on.
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("DiContainer :: ") + what + " :: " + e.what());
+    }
+  }
+}
+
 void DiContainer::ReleaseOrphans() {
   // Releasing runs Dispose, which may ask this container for more: take the orphans out first.
   for (;;) {
-    std::vector<Owned> orphans;
-    size_t live = 0;
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (kept_[i].keeper.expired()) orphans.push_back(std::move(kept_[i]));
-      else if (live++ != i) kept_[live - 1] = std::move(kept_[i]);
-    }
-    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(live), kept_.end());
+    auto orphans = TakeKept([](const Owned& o) { return o.keeper.expired(); });
     if (orphans.empty()) return;
-    for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
-      try {
-        Release(*it);
-      } catch (const InjectionError&) {
-        // Logged where it was raised; the request that looked for orphans goes on.
-      } catch (const std::exception& e) {
-        Debug::LogError(std::string("DiContainer :: releasing a transient :: ") + e.what());
-      }
-    }
+    ReleaseTaken(orphans, "releasing a transient");
   }
 }
 
 void DiContainer::ReleaseEarlier(const std::shared_ptr<LifeToken>& keeper, uint64_t serial) {
   auto same = [&keeper](const std::weak_ptr<LifeToken>& k) { return !k.owner_before(keeper) && !keeper.owner_before(k); };
   for (DiContainer* c = this; c; c = c->parent_) {
-    std::vector<Owned> earlier;
-    size_t live = 0;
-    for (size_t i = 0; i < c->kept_.size(); ++i) {
-      Owned& o = c->kept_[i];
-      if (o.serial <= serial && same(o.keeper)) earlier.push_back(std::move(o));
-      else if (live++ != i) c->kept_[live - 1] = std::move(o);
-    }
+    auto earlier = c->TakeKept([&](const Owned& o) { return o.serial <= serial && same(o.keeper); });
     if (earlier.empty()) continue;
-    c->kept_.erase(c->kept_.begin() + static_cast<std::ptrdiff_t>(live), c->kept_.end());
-    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
-      try {
-        Release(*it);
-      } catch (const InjectionError&) {
-        // Logged where it was raised; the injection that replaced it stands.
-      } catch (const std::exception& e) {
-        Debug::LogError(std::string("DiContainer :: releasing a replaced transient :: ") + e.what());
-      }
-    }
+    ReleaseTaken(earlier, "releasing a replaced transient");
     c->ReleaseOrphans();  // what the released ones kept in turn
   }
 }

@@ -242,6 +242,10 @@ class DiContainer {
   // The life of an object this container (or an ancestor) made; empty if none.
   std::shared_ptr<LifeToken> LifeOf(const void* identity);
   static void Release(Owned& o);
+  // Takes the kept objects `take` picks out of kept_, in their order.
+  std::vector<Owned> TakeKept(const std::function<bool(const Owned&)>& take);
+  // Releases them, last first; a failure is logged and the rest still go.
+  static void ReleaseTaken(std::vector<Owned>& taken, const char* what);
   // Releases the kept objects whose keeper has ended (and what they kept).
   void ReleaseOrphans();
   // Releases what this container and its ancestors keep for keeper from before serial.
