@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace QV::Canvas {
 namespace {
 
@@ -89,6 +93,11 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
 constexpr int kFrac = 32;
 constexpr double kOne = 4294967296.0;
 
+int64_t FloorDivPos(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 inline int ClampIndex(int64_t i, int n) { return int(std::clamp<int64_t>(i, 0, n - 1)); }
 
 inline uint32_t SampleLinear(const Source& s, int64_t u, int64_t v) {
@@ -97,7 +106,7 @@ inline uint32_t SampleLinear(const Source& s, int64_t u, int64_t v) {
   int x0 = ClampIndex(xi, s.w), x1 = ClampIndex(xi + 1, s.w);
   const uint32_t* r0 = RowOf(s, ClampIndex(yi, s.h));
   const uint32_t* r1 = RowOf(s, ClampIndex(yi + 1, s.h));
-  return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
+  return Lerp(Lerp(r0[x0], r1[x0], fy), Lerp(r0[x1], r1[x1], fy), fx);
 }
 inline uint32_t SampleNearest(const Source& s, int64_t u, int64_t v) {
   return RowOf(s, ClampIndex(v >> kFrac, s.h))[ClampIndex(u >> kFrac, s.w)];
@@ -145,6 +154,212 @@ void GenericSpan(uint32_t* row, const Span& sp, const Source& img, const Copy& c
   }
 }
 
+#if defined(__SSE2__)
+
+// Channels widened to 16 bits: two pixels per register, b g r a b g r a.
+inline __m128i Div255x16(__m128i t) {  // round(t / 255), t <= 255 * 255
+  t = _mm_add_epi16(t, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+inline __m128i AlphaOf(__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF); }
+inline __m128i Over16(__m128i s, __m128i d, __m128i a) {
+  __m128i ia = _mm_xor_si128(a, _mm_set1_epi16(255));
+  return Div255x16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+inline __m128i ModOf(Color m) { return _mm_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a); }
+
+// A row copied as it is, made opaque.
+void CopyRow(uint32_t* d, const uint32_t* s, int n) {
+  const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(a, opaque));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), _mm_or_si128(b, opaque));
+  }
+  for (; i < n; ++i) d[i] = s[i] | kOpaque;
+}
+
+// A row of pixels, coloured by mod (unless kMod is false) and blended one to one.
+template <bool kMod, bool kBlend>
+void MixRow(uint32_t* d, const uint32_t* s, int n, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(kOpaque));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (kBlend) {
+      __m128i a = _mm_and_si128(p, alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+      if (!kMod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p);
+        continue;
+      }
+    }
+    __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+    if (kMod) {
+      lo = Div255x16(_mm_mullo_epi16(lo, mod));
+      hi = Div255x16(_mm_mullo_epi16(hi, mod));
+    }
+    if (kBlend) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      lo = Over16(lo, _mm_unpacklo_epi8(q, zero), AlphaOf(lo));
+      hi = Over16(hi, _mm_unpackhi_epi8(q, zero), AlphaOf(hi));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+  }
+  for (; i < n; ++i) {
+    uint32_t p = s[i];
+    if (kMod) {
+      __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero);
+      p = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(Div255x16(_mm_mullo_epi16(w, mod)), zero)));
+    }
+    Put(d[i], p, kBlend ? Blend::Alpha : Blend::None);
+  }
+}
+
+// Texels filtered linearly over pixels [x0, x1) of a row: per pixel the two pairs of
+// neighbouring texels are read as two 64-bit words, and a pixel whose four texels are all
+// clear is left alone. Without kClamp every sample is known to lie inside the image.
+template <bool kMod, bool kBlend, bool kClamp>
+inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
+                      const Source& img, __m128i mod) {
+  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
+  const char* base = reinterpret_cast<const char*>(img.pixels);
+  const ptrdiff_t pitch = img.pitch, down = img.h > 1 ? img.pitch : 0;
+  const int64_t umax = int64_t(img.w - 1) << kFrac, vmax = int64_t(img.h - 1) << kFrac;
+  const int64_t xlast = img.w - 2, ylast = std::max(img.h - 2, 0);
+  for (int x = x0; x < x1; ++x, u += du, v += dv) {
+    int64_t xi, yi;
+    int fx, fy;
+    if (kClamp) {
+      int64_t uc = std::clamp<int64_t>(u, 0, umax), vc = std::clamp<int64_t>(v, 0, vmax);
+      xi = std::min(uc >> kFrac, xlast), yi = std::min(vc >> kFrac, ylast);
+      fx = int((uc >> (kFrac - 8)) - (xi << 8)), fy = int((vc >> (kFrac - 8)) - (yi << 8));
+    } else {
+      xi = u >> kFrac, yi = v >> kFrac;
+      fx = int(u >> (kFrac - 8)) & 255, fy = int(v >> (kFrac - 8)) & 255;
+    }
+    const char* p0 = base + yi * pitch + xi * 4;
+    uint64_t q0, q1;
+    std::memcpy(&q0, p0, 8);
+    std::memcpy(&q1, p0 + down, 8);
+    if (kBlend && ((q0 | q1) & kAlpha2) == 0) continue;
+    const bool opaque = (q0 & q1 & kAlpha2) == kAlpha2;
+    __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
+    __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
+    __m128i wy = _mm_set1_epi16(short(fy));
+    __m128i col = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
+    col = _mm_srli_epi16(_mm_add_epi16(col, k128), 8);
+    __m128i wx = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | fx << 16), 0x50);
+    wx = _mm_unpacklo_epi16(wx, wx);
+    col = _mm_mullo_epi16(col, wx);
+    col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(col, _mm_srli_si128(col, 8)), k128), 8);
+    if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
+    if (!kBlend) {
+      row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+      continue;
+    }
+    if (!kMod && opaque) {
+      row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col)));
+      continue;
+    }
+    __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[x])), zero);
+    col = Over16(col, d, AlphaOf(col));
+    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+  }
+}
+
+// The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
+void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+  if (d == 0) {
+    if (a < lo || a > hi) k1 = k0;
+    return;
+  }
+  if (d < 0) {  // mirror: lo <= a + d k <= hi  <=>  -hi <= -a - d k <= -lo
+    std::swap(lo, hi);
+    lo = -lo, hi = -hi, a = -a, d = -d;
+  }
+  k0 = std::max(k0, -FloorDivPos(a - lo, d));  // ceil((lo - a) / d)
+  k1 = std::min(k1, FloorDivPos(hi - a, d) + 1);
+}
+
+// A span cut into the pixels whose samples need clamping to the image's edge and the run
+// between them that does not.
+template <bool kMod, bool kBlend>
+void LinearSpan(uint32_t* row, const Span& sp, const Source& img, __m128i mod) {
+  int64_t n = sp.x1 - sp.x0, k0 = 0, k1 = n;
+  // Unclamped, a sample's left and upper texels must be at most the second last.
+  Within(sp.u0, sp.du, 0, (int64_t(img.w - 1) << kFrac) - 1, k0, k1);
+  Within(sp.v0, sp.dv, 0, img.h > 1 ? (int64_t(img.h - 1) << kFrac) - 1 : -1, k0, k1);
+  int64_t u = sp.u0, v = sp.v0;
+  if (k0 >= k1) {
+    LinearRun<kMod, kBlend, true>(row, sp.x0, sp.x1, u, v, sp.du, sp.dv, img, mod);
+    return;
+  }
+  LinearRun<kMod, kBlend, true>(row, sp.x0, sp.x0 + int(k0), u, v, sp.du, sp.dv, img, mod);
+  LinearRun<kMod, kBlend, false>(row, sp.x0 + int(k0), sp.x0 + int(k1), u, v, sp.du, sp.dv, img, mod);
+  LinearRun<kMod, kBlend, true>(row, sp.x0 + int(k1), sp.x1, u, v, sp.du, sp.dv, img, mod);
+}
+
+#endif
+
+template <bool kMod>
+void NearestSpan(uint32_t* row, const Span& sp, const Source& img, Color mod, Blend blend) {
+  int64_t u = sp.u0, v = sp.v0;
+  for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, v += sp.dv) {
+    uint32_t p = SampleNearest(img, u, v);
+    if (kMod) p = Modulate(p, mod);
+    Put(row[x], p, blend);
+  }
+}
+
+// How a draw's spans are filled, chosen once per draw.
+struct Painter {
+  const Source& img;
+  const Copy& copy;
+  bool white;
+#if defined(__SSE2__)
+  __m128i mod;
+#endif
+  Painter(const Source& i, const Copy& c) : img(i), copy(c), white(White(c.mod)) {
+#if defined(__SSE2__)
+    mod = ModOf(c.mod);
+#endif
+  }
+  void operator()(uint32_t* row, const Span& sp) const {
+    if (!copy.linear) {
+      white ? NearestSpan<false>(row, sp, img, copy.mod, copy.blend) : NearestSpan<true>(row, sp, img, copy.mod, copy.blend);
+      return;
+    }
+#if defined(__SSE2__)
+    if (img.w >= 2) {
+      bool blend = copy.blend == Blend::Alpha;
+      if (white)
+        blend ? LinearSpan<false, true>(row, sp, img, mod) : LinearSpan<false, false>(row, sp, img, mod);
+      else
+        blend ? LinearSpan<true, true>(row, sp, img, mod) : LinearSpan<true, false>(row, sp, img, mod);
+      return;
+    }
+#endif
+    GenericSpan(row, sp, img, copy);
+  }
+  // Source pixels that land one to one on target pixels: no filtering needed.
+  void Row(uint32_t* d, const uint32_t* s, int n) const {
+#if defined(__SSE2__)
+    bool blend = copy.blend == Blend::Alpha;
+    if (white) {
+      blend ? MixRow<false, true>(d, s, n, mod) : CopyRow(d, s, n);
+    } else {
+      blend ? MixRow<true, true>(d, s, n, mod) : MixRow<true, false>(d, s, n, mod);
+    }
+#else
+    for (int i = 0; i < n; ++i) Put(d[i], white ? s[i] : Modulate(s[i], copy.mod), copy.blend);
+#endif
+  }
+};
+
 void FillSpan(uint32_t* row, int x0, int x1, uint32_t argb, Blend blend) {
   uint32_t a = argb >> 24;
   if (blend == Blend::None || a == 255) {
@@ -154,7 +369,21 @@ void FillSpan(uint32_t* row, int x0, int x1, uint32_t argb, Blend blend) {
   if (a == 0) return;
   uint32_t ia = 255 - a;
   uint32_t rb = (argb & kLow) * a, ag = ((argb >> 8) & kLow) * a;
-  for (int x = x0; x < x1; ++x) {
+  int x = x0;
+#if defined(__SSE2__)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(argb)), zero), _mm_set1_epi16(short(a)));
+    __m128i inv = _mm_set1_epi16(short(ia)), opaque = _mm_set1_epi32(int(kOpaque));
+    for (; x + 4 <= x1; x += 4) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      __m128i lo = Div255x16(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), inv)));
+      __m128i hi = Div255x16(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), inv)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+  }
+#endif
+  for (; x < x1; ++x) {
     uint32_t d = row[x];
     uint32_t orb = Div255Pair(rb + (d & kLow) * ia);
     uint32_t oag = Div255Pair(ag + ((d >> 8) & kLow) * ia);
@@ -208,6 +437,14 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     int xa, xb, ya, yb;
     if (!IntRange(std::ceil(dx - 0.5), std::ceil(dx + dw - 0.5) - 1, box.x0, box.x1 - 1, xa, xb)) return;
     if (!IntRange(std::ceil(dy - 0.5), std::ceil(dy + dh - 0.5) - 1, box.y0, box.y1 - 1, ya, yb)) return;
+    const Painter paint(image, copy);
+    if (!copy.flipX && !copy.flipY && dw == double(sx1 - sx0) && dh == double(sy1 - sy0) && dx == std::floor(dx) &&
+        dy == std::floor(dy)) {
+      // One to one at whole pixels: every sample is a pixel centre, so filtering changes nothing.
+      const int ox = int(sx0 - int64_t(dx)), oy = int(sy0 - int64_t(dy));
+      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, y + oy) + xa + ox, xb - xa + 1);
+      return;
+    }
     Span sp;
     sp.x0 = xa;
     sp.x1 = xb + 1;
@@ -216,7 +453,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     sp.dv = 0;
     for (int y = ya; y <= yb; ++y) {
       sp.v0 = ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias;
-      GenericSpan(RowOf(target, y), sp, image, copy);
+      paint(RowOf(target, y), sp);
     }
     return;
   }
@@ -233,6 +470,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
   }
   int ya, yb;
   if (!IntRange(std::floor(ymin - 0.5), std::ceil(ymax - 0.5), box.y0, box.y1 - 1, ya, yb)) return;
+  const Painter paint(image, copy);
   for (int y = ya; y <= yb; ++y) {
     const double ddy = y + 0.5 - py;
     // Along the row: lx(x) = lx0 + c x, ly(x) = ly0 - s x.
@@ -262,7 +500,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     sp.v0 = ToFixed(vAt0 + ly * vPerL - half) + bias;
     sp.du = StepToFixed(c * uPerL);
     sp.dv = StepToFixed(-s * vPerL);
-    GenericSpan(RowOf(target, y), sp, image, copy);
+    paint(RowOf(target, y), sp);
   }
 }
 
@@ -285,11 +523,6 @@ namespace {
 // triangles sharing an edge agree on every pixel along it.
 constexpr int kSub = 8;
 constexpr double kMaxVertex = 1 << 20;
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 struct Edge {
   int64_t ax, ay, ex, ey;  // start, direction
@@ -329,10 +562,10 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   constexpr int64_t half = 1 << (kSub - 1);
   // Pixel y's centre is y * 256 + 128.
-  int ya = int(std::max<int64_t>(box.y0, FloorDiv(ymin - half, 1 << kSub)));
-  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDiv(ymax - half, 1 << kSub) + 1));
-  int xlo = int(std::max<int64_t>(box.x0, FloorDiv(xmin - half, 1 << kSub)));
-  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDiv(xmax - half, 1 << kSub) + 1));
+  int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
+  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
+  int xlo = int(std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub)));
+  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1));
   if (ya > yb || xlo > xhi) return;
 
   bool flat = !tex && std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
@@ -348,9 +581,9 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
       if (step == 0) {
         if (e0 <= 0) hi = lo - 1;
       } else if (step > 0) {
-        lo = std::max(lo, FloorDiv(-e0, step) + 1);  // e0 + step x > 0
+        lo = std::max(lo, FloorDivPos(-e0, step) + 1);  // e0 + step x > 0
       } else {
-        hi = std::min(hi, FloorDiv(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
+        hi = std::min(hi, FloorDivPos(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
       }
     }
     if (lo > hi) continue;
