@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -218,14 +219,48 @@ void MixRow(uint32_t* d, const uint32_t* s, int n, __m128i mod) {
   }
 }
 
-// Texels filtered linearly over pixels [x0, x1) of a row: per pixel the two pairs of
-// neighbouring texels are read as two 64-bit words, and a pixel whose four texels are all
-// clear is left alone. Without kClamp every sample is known to lie inside the image.
+// One pixel filtered from the texel pairs at p0 and p0 + down (read as two 64-bit words),
+// with the horizontal weights wx (256 - fx four times, then fx) and the vertical fy in
+// every lane. A pixel whose four texels are all clear is left alone.
+template <bool kMod, bool kBlend>
+inline void FilterPut(uint32_t& out, const char* p0, ptrdiff_t down, __m128i wx, __m128i wy, __m128i mod) {
+  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
+  uint64_t q0, q1;
+  std::memcpy(&q0, p0, 8);
+  std::memcpy(&q1, p0 + down, 8);
+  if (kBlend && ((q0 | q1) & kAlpha2) == 0) return;
+  const bool opaque = (q0 & q1 & kAlpha2) == kAlpha2;
+  __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
+  __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
+  __m128i col = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
+  col = _mm_srli_epi16(_mm_add_epi16(col, k128), 8);
+  col = _mm_mullo_epi16(col, wx);
+  col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(col, _mm_srli_si128(col, 8)), k128), 8);
+  if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
+  if (!kBlend) {
+    out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+    return;
+  }
+  if (!kMod && opaque) {  // four opaque texels filter to alpha 255 exactly
+    out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col)));
+    return;
+  }
+  __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(out)), zero);
+  col = Over16(col, d, AlphaOf(col));
+  out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+}
+
+inline __m128i WeightsX(int fx) {
+  __m128i wx = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | fx << 16), 0x50);
+  return _mm_unpacklo_epi16(wx, wx);
+}
+
+// Pixels [x0, x1) of a row filtered linearly, stepping the sample point. Without kClamp
+// every sample is known to lie inside the image with a texel to its right and below.
 template <bool kMod, bool kBlend, bool kClamp>
 inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
                       const Source& img, __m128i mod) {
-  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
-  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
   const char* base = reinterpret_cast<const char*>(img.pixels);
   const ptrdiff_t pitch = img.pitch, down = img.h > 1 ? img.pitch : 0;
   const int64_t umax = int64_t(img.w - 1) << kFrac, vmax = int64_t(img.h - 1) << kFrac;
@@ -234,6 +269,7 @@ inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int
     int64_t xi, yi;
     int fx, fy;
     if (kClamp) {
+      // Past the last texel: the second last with all the weight on the last.
       int64_t uc = std::clamp<int64_t>(u, 0, umax), vc = std::clamp<int64_t>(v, 0, vmax);
       xi = std::min(uc >> kFrac, xlast), yi = std::min(vc >> kFrac, ylast);
       fx = int((uc >> (kFrac - 8)) - (xi << 8)), fy = int((vc >> (kFrac - 8)) - (yi << 8));
@@ -241,34 +277,26 @@ inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int
       xi = u >> kFrac, yi = v >> kFrac;
       fx = int(u >> (kFrac - 8)) & 255, fy = int(v >> (kFrac - 8)) & 255;
     }
-    const char* p0 = base + yi * pitch + xi * 4;
-    uint64_t q0, q1;
-    std::memcpy(&q0, p0, 8);
-    std::memcpy(&q1, p0 + down, 8);
-    if (kBlend && ((q0 | q1) & kAlpha2) == 0) continue;
-    const bool opaque = (q0 & q1 & kAlpha2) == kAlpha2;
-    __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
-    __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
-    __m128i wy = _mm_set1_epi16(short(fy));
-    __m128i col = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
-    col = _mm_srli_epi16(_mm_add_epi16(col, k128), 8);
-    __m128i wx = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | fx << 16), 0x50);
-    wx = _mm_unpacklo_epi16(wx, wx);
-    col = _mm_mullo_epi16(col, wx);
-    col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(col, _mm_srli_si128(col, 8)), k128), 8);
-    if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
-    if (!kBlend) {
-      row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
-      continue;
-    }
-    if (!kMod && opaque) {
-      row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col)));
-      continue;
-    }
-    __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[x])), zero);
-    col = Over16(col, d, AlphaOf(col));
-    row[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+    FilterPut<kMod, kBlend>(row[x], base + yi * pitch + xi * 4, down, WeightsX(fx), _mm_set1_epi16(short(fy)), mod);
   }
+}
+
+// Unturned and scaled: every row samples the same columns, so their texel offsets and
+// weights are worked out once per draw.
+struct Columns {
+  struct Weights {
+    __m128i wx;
+  };
+  std::vector<int32_t> offset;
+  std::vector<Weights> weight;
+};
+
+template <bool kMod, bool kBlend>
+void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, const Columns& cols, __m128i mod) {
+  const __m128i wy = _mm_set1_epi16(short(fy));
+  const int32_t* off = cols.offset.data();
+  const Columns::Weights* w = cols.weight.data();
+  for (int i = 0; i < n; ++i) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, w[i].wx, wy, mod);
 }
 
 // The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
@@ -345,6 +373,38 @@ struct Painter {
 #endif
     GenericSpan(row, sp, img, copy);
   }
+#if defined(__SSE2__)
+  bool CanScale() const { return copy.linear && img.w >= 2; }
+  // An unturned draw filtered linearly: rows ya..yb, columns xa..xb sampling at u0 + du k,
+  // row y at vAt(y).
+  template <class VAt>
+  void Scaled(const Image& target, int xa, int xb, int ya, int yb, int64_t u0, int64_t du, VAt vAt) const {
+    thread_local Columns cols;
+    const int n = xb - xa + 1;
+    cols.offset.resize(size_t(n));
+    cols.weight.resize(size_t(n));
+    const int64_t umax = int64_t(img.w - 1) << kFrac, xlast = img.w - 2;
+    int64_t u = u0;
+    for (int i = 0; i < n; ++i, u += du) {
+      int64_t uc = std::clamp<int64_t>(u, 0, umax), xi = std::min(uc >> kFrac, xlast);
+      cols.offset[size_t(i)] = int32_t(xi * 4);
+      cols.weight[size_t(i)].wx = WeightsX(int((uc >> (kFrac - 8)) - (xi << 8)));
+    }
+    const ptrdiff_t down = img.h > 1 ? img.pitch : 0;
+    const int64_t vmax = int64_t(img.h - 1) << kFrac, ylast = std::max(img.h - 2, 0);
+    const bool blend = copy.blend == Blend::Alpha;
+    for (int y = ya; y <= yb; ++y) {
+      int64_t vc = std::clamp<int64_t>(vAt(y), 0, vmax), yi = std::min(vc >> kFrac, ylast);
+      int fy = int((vc >> (kFrac - 8)) - (yi << 8));
+      const char* r0 = reinterpret_cast<const char*>(RowOf(img, int(yi)));
+      uint32_t* out = RowOf(target, y) + xa;
+      if (white)
+        blend ? ScaledRow<false, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<false, false>(out, n, r0, down, fy, cols, mod);
+      else
+        blend ? ScaledRow<true, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<true, false>(out, n, r0, down, fy, cols, mod);
+    }
+  }
+#endif
   // Source pixels that land one to one on target pixels: no filtering needed.
   void Row(uint32_t* d, const uint32_t* s, int n) const {
 #if defined(__SSE2__)
@@ -451,8 +511,15 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     sp.u0 = ToFixed(uAt0 + (xa + 0.5 - dx) * uPerL - half) + bias;
     sp.du = StepToFixed(uPerL);
     sp.dv = 0;
+    auto vAt = [&](int y) { return ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias; };
+#if defined(__SSE2__)
+    if (paint.CanScale()) {
+      paint.Scaled(target, xa, xb, ya, yb, sp.u0, sp.du, vAt);
+      return;
+    }
+#endif
     for (int y = ya; y <= yb; ++y) {
-      sp.v0 = ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias;
+      sp.v0 = vAt(y);
       paint(RowOf(target, y), sp);
     }
     return;

@@ -113,10 +113,12 @@ std::string Compare(const Pixels& got, const std::vector<int64_t>& want, int& wo
 
 TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
   const Pixels img = TestImage(37, 29, 1);
+  const Pixels column = TestImage(1, 6, 7), line = TestImage(7, 1, 8);
   struct Case {
     const char* name;
     Copy copy;
     Clip clip{0, 0, 1 << 20, 1 << 20};
+    const Pixels* image = nullptr;
   };
   auto copy = [](float dx, float dy, float dw, float dh, float angle) {
     Copy c;
@@ -162,6 +164,16 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
     c = copy(9, 9, 50, 41, 0);
     c.blend = Blend::None;
     cases.push_back({"no blending", c});
+    c = copy(6.5f, 3.2f, 61, 45.5f, 0);
+    c.mod = {90, 255, 30, 200};
+    cases.push_back({"mod, unturned", c});
+  }
+  for (float angle : {0.f, 38.f}) {
+    Copy c = copy(8, 7, 30, 40, angle);
+    c.sw = 1, c.sh = 6;
+    cases.push_back({"one pixel wide", c, {0, 0, 1 << 20, 1 << 20}, &column});
+    c.sw = 7, c.sh = 1;
+    cases.push_back({"one pixel high", c, {0, 0, 1 << 20, 1 << 20}, &line});
   }
   cases.push_back({"partly outside", copy(-20.5f, 50, 60, 45, 28)});
   cases.push_back({"partly outside, unturned", copy(70.4f, -9.2f, 60, 45, 0)});
@@ -176,8 +188,9 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(std::string(tc.name) + " at " + std::to_string(tc.copy.angle));
     Pixels dst = Background(96, 80);
-    std::vector<int64_t> want = Reference(dst, tc.clip, img, tc.copy);
-    Draw(dst.image(), tc.clip, img.source(), tc.copy);
+    const Pixels& src = tc.image ? *tc.image : img;
+    std::vector<int64_t> want = Reference(dst, tc.clip, src, tc.copy);
+    Draw(dst.image(), tc.clip, src.source(), tc.copy);
     int worst = 0;
     std::string where = Compare(dst, want, worst);
     EXPECT_LE(worst, 2) << where;
