@@ -138,6 +138,22 @@ void Narrow(double o, double k, double len, double& lo, double& hi) {
   hi = std::min(hi, b);
 }
 
+// Whether n samples a + d k (linear filtering's fixed point) all fall on texel centres,
+// within rounding the 8-bit weights cannot show, texel first + step k of [0, size). Such
+// samples filter to the texels themselves. The samples are linear in k, so their ends
+// decide for all of them.
+bool OnCentres(int64_t a, int64_t d, int64_t n, int64_t step, int size, int& first) {
+  constexpr int64_t kFar = int64_t(1) << 46;  // beyond any image, and d (n - 1) cannot overflow
+  if (n > 1 && (d > kFar || d < -kFar)) return false;
+  const int64_t e = n > 1 ? a + d * (n - 1) : a;
+  auto centre = [](int64_t t) { return (t & 0xFFFFFFFF) < (int64_t(1) << (kFrac - 8)); };
+  if (!centre(a) || !centre(e)) return false;
+  const int64_t i0 = a >> kFrac, i1 = e >> kFrac;
+  if (i1 - i0 != step * (n - 1) || i0 < 0 || i0 >= size || i1 < 0 || i1 >= size) return false;
+  first = int(i0);
+  return true;
+}
+
 // One row's covered pixels and where they sample: u(x) = u0 + du * (x - x0).
 struct Span {
   int x0, x1;  // [x0, x1)
@@ -405,6 +421,15 @@ struct Painter {
     }
   }
 #endif
+  // A span whose samples fall one to one on a row of texels' centres: copied as a row.
+  bool Aligned(uint32_t* row, const Span& sp) const {
+    int tx, ty;
+    const int64_t n = sp.x1 - sp.x0;
+    if (!copy.linear || !OnCentres(sp.u0, sp.du, n, 1, img.w, tx) || !OnCentres(sp.v0, sp.dv, n, 0, img.h, ty))
+      return false;
+    Row(row + sp.x0, RowOf(img, ty) + tx, int(n));
+    return true;
+  }
   // Source pixels that land one to one on target pixels: no filtering needed.
   void Row(uint32_t* d, const uint32_t* s, int n) const {
 #if defined(__SSE2__)
@@ -498,11 +523,12 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     if (!IntRange(std::ceil(dx - 0.5), std::ceil(dx + dw - 0.5) - 1, box.x0, box.x1 - 1, xa, xb)) return;
     if (!IntRange(std::ceil(dy - 0.5), std::ceil(dy + dh - 0.5) - 1, box.y0, box.y1 - 1, ya, yb)) return;
     const Painter paint(image, copy);
-    if (!copy.flipX && !copy.flipY && dw == double(sx1 - sx0) && dh == double(sy1 - sy0) && dx == std::floor(dx) &&
-        dy == std::floor(dy)) {
-      // One to one at whole pixels: every sample is a pixel centre, so filtering changes nothing.
+    const int n = xb - xa + 1;
+    if (!copy.linear && !copy.flipX && !copy.flipY && dw == double(sx1 - sx0) && dh == double(sy1 - sy0) &&
+        dx == std::floor(dx) && dy == std::floor(dy)) {
+      // One to one at whole pixels: the nearest texel of each pixel is the one under it.
       const int ox = int(sx0 - int64_t(dx)), oy = int(sy0 - int64_t(dy));
-      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, y + oy) + xa + ox, xb - xa + 1);
+      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, y + oy) + xa + ox, n);
       return;
     }
     Span sp;
@@ -512,6 +538,13 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     sp.du = StepToFixed(uPerL);
     sp.dv = 0;
     auto vAt = [&](int y) { return ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias; };
+    int tx, ty;
+    if (copy.linear && OnCentres(sp.u0, sp.du, n, 1, image.w, tx) &&
+        OnCentres(vAt(ya), vAt(yb) - vAt(ya), 2, yb - ya, image.h, ty)) {
+      // One to one onto texel centres: filtering changes nothing.
+      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, ty + (y - ya)) + tx, n);
+      return;
+    }
 #if defined(__SSE2__)
     if (paint.CanScale()) {
       paint.Scaled(target, xa, xb, ya, yb, sp.u0, sp.du, vAt);
@@ -635,9 +668,16 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
   int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1));
   if (ya > yb || xlo > xhi) return;
 
-  bool flat = !tex && std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
-              std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  const bool oneColour = std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
+                         std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  // Textured in one colour: the image drawn as Draw does, the colour its mod.
+  Copy look;
+  look.mod = v[0].color;
+  look.blend = blend;
+  const Source none{};
+  const Painter paint(tex ? *tex : none, look);
   const double inv = 1.0 / double(area);
+  const int64_t bias = int64_t(1) << (kFrac - 9);
   for (int y = ya; y <= yb; ++y) {
     int64_t pyf = (int64_t(y) << kSub) + half;
     // Each edge bounds x: E(x) + bias > 0 with E(x) = E(0) - ey * 256 * x.
@@ -655,29 +695,40 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
     }
     if (lo > hi) continue;
     uint32_t* row = RowOf(target, y);
-    if (flat) {
+    if (!tex && oneColour) {
       FillSpan(row, int(lo), int(hi) + 1, Argb(v[0].color), blend);
       continue;
     }
-    for (int64_t x = lo; x <= hi; ++x) {
-      int64_t pxf = (x << kSub) + half;
-      double w[3];
-      for (int k = 0; k < 3; ++k) w[k] = double(e[k].At(pxf, pyf)) * inv;
-      auto mix = [&](auto get) { return w[0] * get(*vv[0]) + w[1] * get(*vv[1]) + w[2] * get(*vv[2]); };
-      auto chan = [&](auto get) { return uint32_t(std::clamp(mix(get), 0.0, 255.0) + 0.5); };
-      Color col{uint8_t(chan([](const Vertex& q) { return double(q.color.r); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.g); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.b); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.a); }))};
-      uint32_t p;
-      if (tex) {
-        double u = mix([](const Vertex& q) { return double(q.u); }) * tex->w - 0.5;
-        double vv2 = mix([](const Vertex& q) { return double(q.v); }) * tex->h - 0.5;
-        p = SampleLinear(*tex, ToFixed(u) + (int64_t(1) << (kFrac - 9)), ToFixed(vv2) + (int64_t(1) << (kFrac - 9)));
-        p = Modulate(p, col);
-      } else {
-        p = Argb(col);
+    // Vertex weights at the span's first pixel and their step per pixel; any attribute
+    // is then linear along the span.
+    double w0[3], dw[3];
+    for (int k = 0; k < 3; ++k) {
+      w0[k] = double(e[k].At((lo << kSub) + half, pyf)) * inv;
+      dw[k] = double(-e[k].ey << kSub) * inv;
+    }
+    auto at = [&](auto get) { return w0[0] * get(*vv[0]) + w0[1] * get(*vv[1]) + w0[2] * get(*vv[2]); };
+    auto per = [&](auto get) { return dw[0] * get(*vv[0]) + dw[1] * get(*vv[1]) + dw[2] * get(*vv[2]); };
+    auto getU = [&](const Vertex& q) { return double(q.u) * (tex ? tex->w : 0); };
+    auto getV = [&](const Vertex& q) { return double(q.v) * (tex ? tex->h : 0); };
+    Span sp{int(lo), int(hi) + 1, 0, 0, 0, 0};
+    if (tex) {
+      sp.u0 = ToFixed(at(getU) - 0.5) + bias, sp.du = StepToFixed(per(getU));
+      sp.v0 = ToFixed(at(getV) - 0.5) + bias, sp.dv = StepToFixed(per(getV));
+      if (oneColour) {
+        if (!paint.Aligned(row, sp)) paint(row, sp);
+        continue;
       }
+    }
+    // Shaded: the colour stepped per pixel.
+    const auto chan = [](uint8_t Color::*m) { return [m](const Vertex& q) { return double(q.color.*m); }; };
+    uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
+    double ch[4], dch[4];
+    for (int k = 0; k < 4; ++k) ch[k] = at(chan(channels[k])) + 0.5, dch[k] = per(chan(channels[k]));
+    int64_t u = sp.u0, vv2 = sp.v0;
+    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vv2 += sp.dv) {
+      Color col;
+      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + dch[k] * (x - sp.x0), 0.0, 255.0));
+      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vv2), col) : Argb(col);
       Put(row[x], p, blend);
     }
   }

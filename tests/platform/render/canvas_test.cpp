@@ -363,19 +363,39 @@ TEST(CanvasTriangles, TexturedAndShadedTrianglesMatchTheirDefinition) {
                   float(c.dy + c.cy + ox * std::sin(rad) + oy * std::cos(rad)), Color{}, u, v};
   };
   Vertex a = corner(0, 0, 0, 0), b = corner(48, 0, 1, 0), d = corner(48, 40, 1, 1), e = corner(0, 40, 0, 1);
-  Vertex quad[6] = {a, b, d, a, d, e};
-  Pixels byTri = Background(80, 72), byDraw = byTri;
   const Source src = img.source();
-  DrawTriangles(byTri.image(), byTri.all(), &src, quad, 6, Blend::Alpha);
-  Draw(byDraw.image(), byDraw.all(), img.source(), c);
-  int worst = 0, differ = 0;
-  for (size_t i = 0; i < byTri.px.size(); ++i)
-    for (int k = 0; k < 4; ++k) {
-      int diff = std::abs(Chan(byTri.px[i], k) - Chan(byDraw.px[i], k));
-      if (diff > 2) ++differ;  // a pixel at the outline may fall to either side
-      worst = std::max(worst, diff);
+  // White, one colour as a mod, and colours a step apart (shaded per pixel, as good as one).
+  const Color one{250, 120, 60, 170}, near{251, 120, 60, 170};
+  for (int look = 0; look < 3; ++look) {
+    SCOPED_TRACE(look);
+    Vertex quad[6] = {a, b, d, a, d, e};
+    if (look > 0)
+      for (Vertex& q : quad) q.color = one;
+    if (look == 2) quad[1].color = near;
+    c.mod = look > 0 ? one : Color{};
+    Pixels byTri = Background(80, 72), byDraw = byTri;
+    DrawTriangles(byTri.image(), byTri.all(), &src, quad, 6, Blend::Alpha);
+    Draw(byDraw.image(), byDraw.all(), img.source(), c);
+    int worst = 0, differ = 0;
+    for (size_t i = 0; i < byTri.px.size(); ++i)
+      for (int k = 0; k < 4; ++k) {
+        int diff = std::abs(Chan(byTri.px[i], k) - Chan(byDraw.px[i], k));
+        if (diff > 2) ++differ;  // a pixel at the outline may fall to either side
+        worst = std::max(worst, diff);
+      }
+    EXPECT_LE(differ, 12) << "worst " << worst;
+  }
+
+  // The image one to one at a whole-pixel offset as a pair of triangles: an exact copy.
+  Pixels back = Background(40, 30), before = back;
+  auto at = [&](float x, float y) { return Vertex{x + 7, y + 3, Color{}, x / 24, y / 20}; };
+  Vertex pair[6] = {at(0, 0), at(24, 0), at(24, 20), at(0, 0), at(24, 20), at(0, 20)};
+  DrawTriangles(back.image(), back.all(), &src, pair, 6, Blend::None);
+  for (int y = 0; y < back.h; ++y)
+    for (int x = 0; x < back.w; ++x) {
+      bool in = x >= 7 && x < 31 && y >= 3 && y < 23;
+      ASSERT_EQ(back.at(x, y), in ? img.at(x - 7, y - 3) | 0xFF000000u : before.at(x, y)) << x << ", " << y;
     }
-  EXPECT_LE(differ, 12) << "worst " << worst;
 
   // Colours blend across a shaded triangle: at a vertex its own colour, between them a mix.
   Pixels shade(30, 30, 0xFF000000u);
