@@ -272,6 +272,55 @@ inline __m128i WeightsX(int fx) {
   return _mm_unpacklo_epi16(wx, wx);
 }
 
+// The common case two pixels at a time (white, blended, no clamping), sharing the
+// horizontal step, the blend and the store. Returns where it stopped.
+inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
+                       const Source& img) {
+  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
+  const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+  const char* base = reinterpret_cast<const char*>(img.pixels);
+  const ptrdiff_t pitch = img.pitch;
+  auto vertical = [&](uint64_t q0, uint64_t q1, int fy) {
+    __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
+    __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
+    __m128i wy = _mm_set1_epi16(short(fy));
+    __m128i c = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
+    return _mm_srli_epi16(_mm_add_epi16(c, k128), 8);
+  };
+  for (; x + 2 <= x1; x += 2) {
+    const int64_t ua = u, va = v, ub = u + du, vb = v + dv;
+    u += 2 * du, v += 2 * dv;
+    const char* pa = base + (va >> kFrac) * pitch + (ua >> kFrac) * 4;
+    const char* pb = base + (vb >> kFrac) * pitch + (ub >> kFrac) * 4;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, pa, 8);
+    std::memcpy(&a1, pa + pitch, 8);
+    std::memcpy(&b0, pb, 8);
+    std::memcpy(&b1, pb + pitch, 8);
+    if (((a0 | a1 | b0 | b1) & kAlpha2) == 0) continue;
+    const bool opaqueBoth = (a0 & a1 & b0 & b1 & kAlpha2) == kAlpha2;
+    const int fxa = int(ua >> (kFrac - 8)) & 255, fxb = int(ub >> (kFrac - 8)) & 255;
+    __m128i ca = vertical(a0, a1, int(va >> (kFrac - 8)) & 255);
+    __m128i cb = vertical(b0, b1, int(vb >> (kFrac - 8)) & 255);
+    // Left texels of both in one register, right ones in another; weights to match.
+    __m128i w = _mm_unpacklo_epi32(_mm_cvtsi32_si128((256 - fxa) | fxa << 16), _mm_cvtsi32_si128((256 - fxb) | fxb << 16));
+    w = _mm_unpacklo_epi16(w, w);
+    __m128i left = _mm_mullo_epi16(_mm_unpacklo_epi64(ca, cb), _mm_shuffle_epi32(w, 0xA0));
+    __m128i right = _mm_mullo_epi16(_mm_unpackhi_epi64(ca, cb), _mm_shuffle_epi32(w, 0xF5));
+    __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(left, right), k128), 8);
+    if (opaqueBoth) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(col, col));
+      continue;
+    }
+    // A clear one of the two blends with weight 0: unchanged.
+    __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+    col = Over16(col, d, AlphaOf(col));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(col, col), opaque));
+  }
+  return x;
+}
+
 // Pixels [x0, x1) of a row filtered linearly, stepping the sample point. Without kClamp
 // every sample is known to lie inside the image with a texel to its right and below.
 template <bool kMod, bool kBlend, bool kClamp>
@@ -281,7 +330,9 @@ inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int
   const ptrdiff_t pitch = img.pitch, down = img.h > 1 ? img.pitch : 0;
   const int64_t umax = int64_t(img.w - 1) << kFrac, vmax = int64_t(img.h - 1) << kFrac;
   const int64_t xlast = img.w - 2, ylast = std::max(img.h - 2, 0);
-  for (int x = x0; x < x1; ++x, u += du, v += dv) {
+  int x = x0;
+  if constexpr (!kClamp && !kMod && kBlend) x = LinearPairs(row, x0, x1, u, v, du, dv, img);
+  for (; x < x1; ++x, u += du, v += dv) {
     int64_t xi, yi;
     int fx, fy;
     if (kClamp) {
