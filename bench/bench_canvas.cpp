@@ -84,6 +84,16 @@ void BM_OpaqueCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_OpaqueCopy);
 
+void BM_Clear(benchmark::State& state) {
+  Pixels dst(kW, kH);
+  for (auto _ : state) {
+    FillRect(dst.image(), {0, 0, kW, kH}, 0, 0, kW, kH, {30, 40, 50, 255}, Blend::None);
+    benchmark::ClobberMemory();
+  }
+  Report(state, int64_t(kW) * kH);
+}
+BENCHMARK(BM_Clear);
+
 void BM_TurnedDisc(benchmark::State& state) {
   Pixels disc = Disc(520, 520), dst = Backdrop(kW, kH);
   Copy c;

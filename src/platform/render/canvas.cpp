@@ -499,7 +499,15 @@ struct Painter {
 void FillSpan(uint32_t* row, int x0, int x1, uint32_t argb, Blend blend) {
   uint32_t a = argb >> 24;
   if (blend == Blend::None || a == 255) {
-    std::fill(row + x0, row + x1, argb | kOpaque);
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(argb | kOpaque));
+    for (; x + 8 <= x1; x += 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), c);
+    }
+#endif
+    std::fill(row + x, row + x1, argb | kOpaque);
     return;
   }
   if (a == 0) return;
