@@ -113,8 +113,11 @@ inline uint32_t SampleNearest(const Source& s, int64_t u, int64_t v) {
   return RowOf(s, ClampIndex(v >> kFrac, s.h))[ClampIndex(u >> kFrac, s.w)];
 }
 
-int64_t ToFixed(double v) { return int64_t(std::llround(std::clamp(v, -2.0 * kMaxImageSide, 2.0 * kMaxImageSide) * kOne)); }
-int64_t StepToFixed(double v) { return int64_t(std::llround(std::clamp(v, -1e6, 1e6) * kOne)); }
+// Truncated, not rounded: a 2^-32 of a pixel shows nowhere.
+// (A NaN becomes the low end.)
+inline double Clamped(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+int64_t ToFixed(double v) { return int64_t(Clamped(v, -2.0 * kMaxImageSide, 2.0 * kMaxImageSide) * kOne); }
+int64_t StepToFixed(double v) { return int64_t(Clamped(v, -1e6, 1e6) * kOne); }
 
 // The integer range [lo, hi] (clamped to [a, b]) of x with lo <= x <= hi real.
 bool IntRange(double lo, double hi, int a, int b, int& outLo, int& outHi) {
@@ -368,16 +371,34 @@ void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, con
 
 // The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
 void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+  if (k0 >= k1) return;
   if (d == 0) {
     if (a < lo || a > hi) k1 = k0;
     return;
   }
-  if (d < 0) {  // mirror: lo <= a + d k <= hi  <=>  -hi <= -a - d k <= -lo
-    std::swap(lo, hi);
-    lo = -lo, hi = -hi, a = -a, d = -d;
+  constexpr int64_t kFar = int64_t(1) << 46;  // steps beyond any image, where d k could overflow
+  if (d > kFar || d < -kFar) {
+    k1 = k0;
+    return;
   }
-  k0 = std::max(k0, -FloorDivPos(a - lo, d));  // ceil((lo - a) / d)
-  k1 = std::min(k1, FloorDivPos(hi - a, d) + 1);
+  // Estimated in floating point, then the ends settled exactly; when that fails the run is
+  // left empty, which is always safe (its pixels are clamped instead).
+  double r = 1.0 / double(d), ka = (double(lo) - double(a)) * r, kb = (double(hi) - double(a)) * r;
+  if (d < 0) std::swap(ka, kb);
+  // Truncated: within one of the exact ends, which the checks below settle.
+  const double first = double(k0), last = double(k1 - 1);
+  int64_t s = int64_t(Clamped(ka, first, last)), e = int64_t(Clamped(kb, first, last));
+  auto in = [&](int64_t k) {
+    int64_t t = a + d * k;
+    return t >= lo && t <= hi;
+  };
+  for (int i = 0; i < 3 && s <= e && !in(s); ++i) ++s;
+  for (int i = 0; i < 3 && s <= e && !in(e); ++i) --e;
+  if (s > e || !in(s) || !in(e)) {
+    k1 = k0;
+    return;
+  }
+  k0 = s, k1 = e + 1;
 }
 
 // A span cut into the pixels whose samples need clamping to the image's edge and the run
@@ -385,6 +406,7 @@ void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& 
 template <bool kMod, bool kBlend>
 void LinearSpan(uint32_t* row, const Span& sp, const Source& img, __m128i mod) {
   int64_t n = sp.x1 - sp.x0, k0 = 0, k1 = n;
+  if (n < 8) k1 = 0;  // not worth finding out
   // Unclamped, a sample's left and upper texels must be at most the second last.
   Within(sp.u0, sp.du, 0, (int64_t(img.w - 1) << kFrac) - 1, k0, k1);
   Within(sp.v0, sp.dv, 0, img.h > 1 ? (int64_t(img.h - 1) << kFrac) - 1 : -1, k0, k1);
@@ -696,10 +718,16 @@ Edge MakeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
   return e;
 }
 
+// An attribute linear over the triangle: at pixel (x, y) it is a0 + ax x + ay y.
+struct Plane {
+  double a0 = 0, ax = 0, ay = 0;
+  double At(int64_t x, int64_t y) const { return a0 + ax * double(x) + ay * double(y); }
+};
+
 void Triangle(const Image& target, const Box& box, const Source* tex, const Vertex* v, Blend blend) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > kMaxVertex ||
-        std::fabs(v[i].y) > kMaxVertex || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
+        std::fabs(v[i].y) > kMaxVertex || !(std::fabs(v[i].u) <= kMaxVertex) || !(std::fabs(v[i].v) <= kMaxVertex))
       return;
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
@@ -714,80 +742,107 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
     area = -area;
   }
   // The edge opposite each vertex: its weight at a pixel is that edge's E / area.
-  Edge e[3] = {MakeEdge(X[ib], Y[ib], X[ic], Y[ic]), MakeEdge(X[ic], Y[ic], X[ia], Y[ia]),
-               MakeEdge(X[ia], Y[ia], X[ib], Y[ib])};
+  const Edge e[3] = {MakeEdge(X[ib], Y[ib], X[ic], Y[ic]), MakeEdge(X[ic], Y[ic], X[ia], Y[ia]),
+                     MakeEdge(X[ia], Y[ia], X[ib], Y[ib])};
   const Vertex* vv[3] = {&v[ia], &v[ib], &v[ic]};
   int64_t ymin = std::min({Y[0], Y[1], Y[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   constexpr int64_t half = 1 << (kSub - 1);
   // Pixel y's centre is y * 256 + 128.
-  int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
-  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
-  int xlo = int(std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub)));
-  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1));
+  const int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
+  const int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
+  const int64_t xlo = std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub));
+  const int64_t xhi = std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1);
   if (ya > yb || xlo > xhi) return;
 
+  // Along a row each edge's E(x) = E(0) + step x, and a pixel is inside when E + bias > 0
+  // for all three.
+  int64_t step[3];
+  double rstep[3];
+  for (int k = 0; k < 3; ++k) {
+    step[k] = -e[k].ey << kSub;
+    rstep[k] = step[k] != 0 ? 1.0 / double(step[k]) : 0.0;
+  }
+  const double inv = 1.0 / double(area);
+  auto plane = [&](auto get) {
+    Plane p;
+    for (int k = 0; k < 3; ++k) {
+      double a = get(*vv[k]) * inv;
+      p.a0 += a * double(e[k].At(half, half));
+      p.ax += a * double(step[k]);
+      p.ay += a * double(e[k].ex << kSub);
+    }
+    return p;
+  };
   const bool oneColour = std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
                          std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  // Texel coordinates, shifted to between texel centres for filtering.
+  const Plane pu = tex ? plane([&](const Vertex& q) { return double(q.u) * tex->w - 0.5; }) : Plane{};
+  const Plane pv = tex ? plane([&](const Vertex& q) { return double(q.v) * tex->h - 0.5; }) : Plane{};
+  Plane pc[4];
+  uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
+  if (!oneColour)
+    for (int k = 0; k < 4; ++k) pc[k] = plane([&](const Vertex& q) { return double(q.color.*channels[k]); });
   // Textured in one colour: the image drawn as Draw does, the colour its mod.
   Copy look;
   look.mod = v[0].color;
   look.blend = blend;
   const Source none{};
   const Brush paint(tex ? *tex : none, look);
-  const double inv = 1.0 / double(area);
   const int64_t bias = int64_t(1) << (kFrac - 9);
+  const int64_t du = StepToFixed(pu.ax), dv = StepToFixed(pv.ax);
+
   for (int y = ya; y <= yb; ++y) {
-    int64_t pyf = (int64_t(y) << kSub) + half;
-    // Each edge bounds x: E(x) + bias > 0 with E(x) = E(0) - ey * 256 * x.
-    int64_t lo = xlo, hi = xhi;
-    for (const Edge& ed : e) {
-      int64_t e0 = ed.At(half, pyf) + ed.bias;
-      int64_t step = -ed.ey << kSub;
-      if (step == 0) {
-        if (e0 <= 0) hi = lo - 1;
-      } else if (step > 0) {
-        lo = std::max(lo, FloorDivPos(-e0, step) + 1);  // e0 + step x > 0
+    const int64_t pyf = (int64_t(y) << kSub) + half;
+    int64_t e0[3];
+    for (int k = 0; k < 3; ++k) e0[k] = e[k].At(half, pyf) + e[k].bias;
+    auto inside = [&](int64_t x) {
+      return e0[0] + step[0] * x > 0 && e0[1] + step[1] * x > 0 && e0[2] + step[2] * x > 0;
+    };
+    // The ends estimated in floating point, then settled on the exact test.
+    double lo = double(xlo), hi = double(xhi);
+    for (int k = 0; k < 3; ++k) {
+      if (step[k] == 0) {
+        if (e0[k] <= 0) hi = lo - 10;
+      } else if (step[k] > 0) {
+        lo = std::max(lo, double(-e0[k]) * rstep[k]);  // x > -E(0) / step
       } else {
-        hi = std::min(hi, FloorDivPos(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
+        hi = std::min(hi, double(-e0[k]) * rstep[k]);  // x < -E(0) / step
       }
     }
-    if (lo > hi) continue;
+    if (lo > hi + 2) continue;
+    // Truncated: within a pixel or two of the ends, which the checks below settle.
+    int64_t x0 = int64_t(Clamped(lo, double(xlo), double(xhi)));
+    int64_t x1 = int64_t(Clamped(hi, double(xlo), double(xhi)));
+    if (x0 > x1) std::swap(x0, x1);
+    for (int i = 0; i < 3 && x0 <= x1 && !inside(x0); ++i) ++x0;
+    for (int i = 0; i < 3 && x1 >= x0 && !inside(x1); ++i) --x1;
+    if (x0 > x1 || !inside(x0) || !inside(x1)) continue;
+    for (int i = 0; i < 3 && x0 > xlo && inside(x0 - 1); ++i) --x0;
+    for (int i = 0; i < 3 && x1 < xhi && inside(x1 + 1); ++i) ++x1;
+
     uint32_t* row = RowOf(target, y);
     if (!tex && oneColour) {
-      FillSpan(row, int(lo), int(hi) + 1, Argb(v[0].color), blend);
+      FillSpan(row, int(x0), int(x1) + 1, Argb(v[0].color), blend);
       continue;
     }
-    // Vertex weights at the span's first pixel and their step per pixel; any attribute
-    // is then linear along the span.
-    double w0[3], dw[3];
-    for (int k = 0; k < 3; ++k) {
-      w0[k] = double(e[k].At((lo << kSub) + half, pyf)) * inv;
-      dw[k] = double(-e[k].ey << kSub) * inv;
-    }
-    auto at = [&](auto get) { return w0[0] * get(*vv[0]) + w0[1] * get(*vv[1]) + w0[2] * get(*vv[2]); };
-    auto per = [&](auto get) { return dw[0] * get(*vv[0]) + dw[1] * get(*vv[1]) + dw[2] * get(*vv[2]); };
-    auto getU = [&](const Vertex& q) { return double(q.u) * (tex ? tex->w : 0); };
-    auto getV = [&](const Vertex& q) { return double(q.v) * (tex ? tex->h : 0); };
-    Span sp{int(lo), int(hi) + 1, 0, 0, 0, 0};
+    Span sp{int(x0), int(x1) + 1, 0, 0, 0, 0};
     if (tex) {
-      sp.u0 = ToFixed(at(getU) - 0.5) + bias, sp.du = StepToFixed(per(getU));
-      sp.v0 = ToFixed(at(getV) - 0.5) + bias, sp.dv = StepToFixed(per(getV));
+      sp.u0 = ToFixed(pu.At(x0, y)) + bias, sp.du = du;
+      sp.v0 = ToFixed(pv.At(x0, y)) + bias, sp.dv = dv;
       if (oneColour) {
         if (!paint.Aligned(row, sp)) paint(row, sp);
         continue;
       }
     }
     // Shaded: the colour stepped per pixel.
-    const auto chan = [](uint8_t Color::*m) { return [m](const Vertex& q) { return double(q.color.*m); }; };
-    uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
-    double ch[4], dch[4];
-    for (int k = 0; k < 4; ++k) ch[k] = at(chan(channels[k])) + 0.5, dch[k] = per(chan(channels[k]));
-    int64_t u = sp.u0, vv2 = sp.v0;
-    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vv2 += sp.dv) {
+    double ch[4];
+    for (int k = 0; k < 4; ++k) ch[k] = pc[k].At(x0, y) + 0.5;
+    int64_t u = sp.u0, vq = sp.v0;
+    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vq += sp.dv) {
       Color col;
-      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + dch[k] * (x - sp.x0), 0.0, 255.0));
-      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vv2), col) : Argb(col);
+      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + pc[k].ax * (x - sp.x0), 0.0, 255.0));
+      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vq), col) : Argb(col);
       Put(row[x], p, blend);
     }
   }
