@@ -326,29 +326,35 @@ TEST(CanvasTriangles, TwoTrianglesMakeTheRectangleEachPixelOnce) {
     FillRect(rect.image(), rect.all(), x0, y0, x1 - x0, y1 - y0, col, Blend::Alpha);
     EXPECT_EQ(tri.px, rect.px) << x0;
   }
-  // A fan of triangles about a centre, of mixed winding: still each pixel once.
-  Pixels fan = Background(40, 40), once = fan;
-  std::vector<Vertex> vs;
-  const Color c2{10, 250, 30, 128};
-  for (int k = 0; k < 7; ++k) {
-    double a0 = k * 2 * M_PI / 7, a1 = (k + 1) * 2 * M_PI / 7;
-    Vertex centre{20.3f, 19.7f, c2}, p{float(20.3 + 15 * std::cos(a0)), float(19.7 + 15 * std::sin(a0)), c2},
-        q{float(20.3 + 15 * std::cos(a1)), float(19.7 + 15 * std::sin(a1)), c2};
-    if (k % 2) std::swap(p, q);
-    vs.insert(vs.end(), {centre, p, q});
-  }
-  DrawTriangles(fan.image(), fan.all(), nullptr, vs.data(), int(vs.size()), Blend::Alpha);
-  int blended = 0;
-  for (int i = 0; i < int(fan.px.size()); ++i) {
-    if (fan.px[i] == once.px[i]) continue;
-    uint32_t d = once.px[i];
-    for (int k = 0; k < 3; ++k) {
-      int want = (Chan(Argb(255, 10, 250, 30), k) * 128 + Chan(d, k) * 127 + 127) / 255;
-      ASSERT_EQ(Chan(fan.px[i], k), want) << "pixel " << i;
+  // A mesh of jittered quads, each as two triangles of either winding: every pixel whose
+  // centre is inside the mesh is covered by exactly one triangle. Vertices on half pixels
+  // put many centres exactly on shared edges.
+  std::mt19937 rng(11);
+  auto jitter = [&](std::mt19937& r) { return float(int(r() % 11) - 5) * 0.5f; };
+  const int nx = 6, ny = 5;
+  std::vector<Vertex> grid;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      bool border = i == 0 || j == 0 || i == nx || j == ny;
+      grid.push_back({6.f + i * 9.f + (border ? 0 : jitter(rng)), 5.f + j * 8.f + (border ? 0 : jitter(rng)), Color{}});
     }
-    ++blended;
-  }
-  EXPECT_GT(blended, 500);
+  Pixels count(64, 52);
+  auto at = [&](int i, int j) { return grid[size_t(j * (nx + 1) + i)]; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      Vertex q[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+      if ((i + j) % 2) std::swap(q[0][1], q[0][2]);
+      for (auto& t : q) {
+        Pixels one(64, 52);
+        DrawTriangles(one.image(), one.all(), nullptr, t, 3, Blend::None);
+        for (size_t k = 0; k < one.px.size(); ++k) count.px[k] += one.px[k] != 0;
+      }
+    }
+  for (int y = 0; y < count.h; ++y)
+    for (int x = 0; x < count.w; ++x) {
+      bool in = x + 0.5 >= 6 && x + 0.5 < 60 && y + 0.5 >= 5 && y + 0.5 < 45;
+      ASSERT_EQ(count.at(x, y), in ? 1u : 0u) << x << ", " << y;
+    }
 }
 
 TEST(CanvasTriangles, TexturedAndShadedTrianglesMatchTheirDefinition) {
