@@ -369,6 +369,48 @@ void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, con
   for (int i = 0; i < n; ++i) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, w[i].wx, wy, mod);
 }
 
+// Unscaled but off the pixel grid: every pixel has the same weights, so four at a time.
+// Pixel i reads r0[i], r0[i + 1], r1[i], r1[i + 1].
+template <bool kMod, bool kBlend>
+void ShiftedRow(uint32_t* out, int n, const uint32_t* r0, const uint32_t* r1, int fx, int fy, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), alpha = _mm_set1_epi32(int(kOpaque));
+  const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_set1_epi16(short(256 - fy));
+  const __m128i wx1 = _mm_set1_epi16(short(fx)), wx0 = _mm_set1_epi16(short(256 - fx));
+  auto lerp = [&](__m128i a, __m128i b, __m128i w0, __m128i w1) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), k128), 8);
+  };
+  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i a = load(r0 + i), b = load(r0 + i + 1), c = load(r1 + i), d = load(r1 + i + 1);
+    bool opaque = false;
+    if (kBlend) {
+      __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+      __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)), alpha);
+      opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+    }
+    __m128i lo = lerp(lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero), wy0, wy1),
+                      lerp(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero), wy0, wy1), wx0, wx1);
+    __m128i hi = lerp(lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero), wy0, wy1),
+                      lerp(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero), wy0, wy1), wx0, wx1);
+    if (kMod) {
+      lo = Div255x16(_mm_mullo_epi16(lo, mod));
+      hi = Div255x16(_mm_mullo_epi16(hi, mod));
+    }
+    __m128i* o = reinterpret_cast<__m128i*>(out + i);
+    if (kBlend && !(!kMod && opaque)) {
+      __m128i q = _mm_loadu_si128(o);
+      lo = Over16(lo, _mm_unpacklo_epi8(q, zero), AlphaOf(lo));
+      hi = Over16(hi, _mm_unpackhi_epi8(q, zero), AlphaOf(hi));
+    }
+    _mm_storeu_si128(o, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+  }
+  const ptrdiff_t down = reinterpret_cast<const char*>(r1) - reinterpret_cast<const char*>(r0);
+  for (; i < n; ++i)
+    FilterPut<kMod, kBlend>(out[i], reinterpret_cast<const char*>(r0 + i), down, WeightsX(fx), _mm_set1_epi16(short(fy)), mod);
+}
+
 // The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
 void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
   if (k0 >= k1) return;
@@ -491,6 +533,37 @@ struct Brush {
         blend ? ScaledRow<false, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<false, false>(out, n, r0, down, fy, cols, mod);
       else
         blend ? ScaledRow<true, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<true, false>(out, n, r0, down, fy, cols, mod);
+    }
+  }
+  // An unturned, unscaled draw off the pixel grid (du one texel): rows ya..yb, columns
+  // xa..xb sampling at u0 + du k, row y at vAt(y).
+  template <class VAt>
+  void Shifted(const Image& target, int xa, int xb, int ya, int yb, int64_t u0, VAt vAt) const {
+    const int64_t n = xb - xa + 1;
+    // The columns whose texel pairs lie inside the image; those either side are clamped.
+    const int64_t xi0 = u0 >> kFrac;
+    const int64_t k0 = std::clamp<int64_t>(-xi0, 0, n), k1 = std::clamp<int64_t>(img.w - 1 - xi0, k0, n);
+    const int fx = int(u0 >> (kFrac - 8)) & 255;
+    const bool blend = copy.blend == Blend::Alpha;
+    for (int y = ya; y <= yb; ++y) {
+      uint32_t* out = RowOf(target, y);
+      const int64_t v = vAt(y);
+      Span sp{xa, xb + 1, u0, v, int64_t(1) << kFrac, 0};
+      if (v < 0 || v >= (int64_t(img.h - 1) << kFrac) || k0 >= k1) {
+        (*this)(out, sp);
+        continue;
+      }
+      if (k0 > 0) (*this)(out, Span{xa, xa + int(k0), u0, v, sp.du, 0});
+      if (k1 < n) (*this)(out, Span{xa + int(k1), xb + 1, u0 + (k1 << kFrac), v, sp.du, 0});
+      const int yi = int(v >> kFrac), fy = int(v >> (kFrac - 8)) & 255;
+      const uint32_t* r0 = RowOf(img, yi) + xi0 + k0;
+      const uint32_t* r1 = RowOf(img, yi + 1) + xi0 + k0;
+      uint32_t* o = out + xa + k0;
+      const int m = int(k1 - k0);
+      if (white)
+        blend ? ShiftedRow<false, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<false, false>(o, m, r0, r1, fx, fy, mod);
+      else
+        blend ? ShiftedRow<true, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<true, false>(o, m, r0, r1, fx, fy, mod);
     }
   }
 #endif
@@ -627,6 +700,10 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
       return;
     }
 #if defined(__SSE2__)
+    if (paint.CanScale() && sp.du == int64_t(1) << kFrac) {
+      paint.Shifted(target, xa, xb, ya, yb, sp.u0, vAt);
+      return;
+    }
     if (paint.CanScale()) {
       paint.Scaled(target, xa, xb, ya, yb, sp.u0, sp.du, vAt);
       return;

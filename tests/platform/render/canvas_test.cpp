@@ -175,6 +175,15 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
     c.sw = 7, c.sh = 1;
     cases.push_back({"one pixel high", c, {0, 0, 1 << 20, 1 << 20}, &line});
   }
+  cases.push_back({"unscaled off the grid", copy(10.3f, 7.6f, 37, 29, 0)});
+  cases.push_back({"unscaled off the grid, partly outside", copy(-5.5f, 60.25f, 37, 29, 0)});
+  {
+    Copy c = copy(30.5f, 20.5f, 20, 15, 0);
+    c.sx = 4, c.sy = 3, c.sw = 20, c.sh = 15, c.mod = {120, 255, 200, 230};
+    cases.push_back({"unscaled off the grid, sub-rectangle, mod", c});
+    c.blend = Blend::None;
+    cases.push_back({"unscaled off the grid, no blending", c});
+  }
   cases.push_back({"partly outside", copy(-20.5f, 50, 60, 45, 28)});
   cases.push_back({"partly outside, unturned", copy(70.4f, -9.2f, 60, 45, 0)});
   cases.push_back({"clipped", copy(10, 10, 60, 50, 15), {12, 17, 50, 44}});
