@@ -135,10 +135,12 @@ class RenderSystem::ScreenshotWriter {
     changed_.notify_all();
     thread_.join();
   }
-  void Push(PixelImage img, std::vector<std::string> files, int64_t frame) {
+  // bgrx: the pixels' bytes are blue, green, red and unused (a CPU-drawn frame as it
+  // lies in memory), turned into RGBA here, off the frame.
+  void Push(PixelImage img, std::vector<std::string> files, int64_t frame, bool bgrx = false) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return jobs_.size() < kMaxQueued; });
-    jobs_.push_back({std::move(img), std::move(files), frame});
+    jobs_.push_back({std::move(img), std::move(files), frame, bgrx});
     ++pending_;
     changed_.notify_all();
   }
@@ -165,6 +167,7 @@ class RenderSystem::ScreenshotWriter {
     PixelImage img;
     std::vector<std::string> files;
     int64_t frame;
+    bool bgrx;
   };
   void Run() {
     std::unique_lock lock(mutex_);
@@ -175,12 +178,20 @@ class RenderSystem::ScreenshotWriter {
       jobs_.pop_front();
       changed_.notify_all();
       lock.unlock();
+      if (job.bgrx) ToRgba(job.img);
       std::vector<std::pair<bool, std::string>> lines;
       for (const auto& file : job.files) lines.push_back(Write(job.img, file, job.frame));
       lock.lock();
       for (auto& l : lines) outcomes_.push_back(std::move(l));
       --pending_;
       changed_.notify_all();
+    }
+  }
+  static void ToRgba(PixelImage& img) {
+    uint8_t* p = img.rgba.data();
+    for (size_t i = 0, n = img.rgba.size(); i + 4 <= n; i += 4) {
+      std::swap(p[i], p[i + 2]);
+      p[i + 3] = 255;
     }
   }
   // The log line of the outcome: true with it when written.
@@ -631,9 +642,11 @@ void RenderSystem::Render() {
   }
   DrawFrame();
   if (!screenshots_.empty()) {
-    if (auto img = ReadPixels()) {
+    // The CPU's frame is copied as it lies; the writer turns it into RGBA.
+    bool bgrx = painter_->cpu() && SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if (auto img = bgrx ? ReadOutput() : ReadPixels()) {
       if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
-      writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount());
+      writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount(), bgrx);
     } else {
       for (auto& file : screenshots_)
         Debug::LogError(Format("Screenshot :: {0} :: cannot read the frame back :: {1}", file, SDL_GetError()));
@@ -696,6 +709,19 @@ std::optional<PixelImage> RenderSystem::ReadPixels() const {
   img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0)
     return std::nullopt;
+  return img;
+}
+
+std::optional<PixelImage> RenderSystem::ReadOutput() const {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out || out->w <= 0 || out->h <= 0 || SDL_RenderFlush(renderer_) != 0) return std::nullopt;
+  PixelImage img;
+  img.width = out->w;
+  img.height = out->h;
+  img.rgba.resize(size_t(out->w) * size_t(out->h) * 4);
+  for (int y = 0; y < out->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), size_t(out->w) * 4,
+                img.rgba.data() + size_t(y) * size_t(out->w) * 4);
   return img;
 }
 

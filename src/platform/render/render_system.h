@@ -194,6 +194,8 @@ class RenderSystem {
   bool ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
                      bool flipX, bool flipY, SpriteDraw& out);
   void IssueSprite(const SpriteDraw& d);
+  // The CPU-drawn output's pixels as they lie in memory (blue, green, red, unused).
+  std::optional<PixelImage> ReadOutput() const;
 
   Engine& engine_;
   RenderSettings settings_;
