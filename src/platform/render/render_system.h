@@ -1,6 +1,8 @@
 #pragma once
 // The renderer: an SDL window (a real one, or one on the offscreen video driver when
-// headless) with an SDL renderer, registered as the engine's render stage and service.
+// headless), registered as the engine's render stage and service. Frames are drawn by
+// SDL's GL renderer on a graphics card, else on the CPU by the game's canvas into the
+// window's pixels (headless, and where GL itself would rasterise in software).
 //
 // A drawn frame: the window is cleared black and a 9:16 area, letterboxed in it, takes
 // the main camera's background; then the world (sprite renderers, text meshes and line
