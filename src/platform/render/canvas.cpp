@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace QV::Canvas {
 namespace {
@@ -89,6 +94,11 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
 constexpr int kFrac = 32;
 constexpr double kOne = 4294967296.0;
 
+int64_t FloorDivPos(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 inline int ClampIndex(int64_t i, int n) { return int(std::clamp<int64_t>(i, 0, n - 1)); }
 
 inline uint32_t SampleLinear(const Source& s, int64_t u, int64_t v) {
@@ -97,7 +107,7 @@ inline uint32_t SampleLinear(const Source& s, int64_t u, int64_t v) {
   int x0 = ClampIndex(xi, s.w), x1 = ClampIndex(xi + 1, s.w);
   const uint32_t* r0 = RowOf(s, ClampIndex(yi, s.h));
   const uint32_t* r1 = RowOf(s, ClampIndex(yi + 1, s.h));
-  return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
+  return Lerp(Lerp(r0[x0], r1[x0], fy), Lerp(r0[x1], r1[x1], fy), fx);
 }
 inline uint32_t SampleNearest(const Source& s, int64_t u, int64_t v) {
   return RowOf(s, ClampIndex(v >> kFrac, s.h))[ClampIndex(u >> kFrac, s.w)];
@@ -128,6 +138,22 @@ void Narrow(double o, double k, double len, double& lo, double& hi) {
   hi = std::min(hi, b);
 }
 
+// Whether n samples a + d k (linear filtering's fixed point) all fall on texel centres,
+// within rounding the 8-bit weights cannot show, texel first + step k of [0, size). Such
+// samples filter to the texels themselves. The samples are linear in k, so their ends
+// decide for all of them.
+bool OnCentres(int64_t a, int64_t d, int64_t n, int64_t step, int size, int& first) {
+  constexpr int64_t kFar = int64_t(1) << 46;  // beyond any image, and d (n - 1) cannot overflow
+  if (n > 1 && (d > kFar || d < -kFar)) return false;
+  const int64_t e = n > 1 ? a + d * (n - 1) : a;
+  auto centre = [](int64_t t) { return (t & 0xFFFFFFFF) < (int64_t(1) << (kFrac - 8)); };
+  if (!centre(a) || !centre(e)) return false;
+  const int64_t i0 = a >> kFrac, i1 = e >> kFrac;
+  if (i1 - i0 != step * (n - 1) || i0 < 0 || i0 >= size || i1 < 0 || i1 >= size) return false;
+  first = int(i0);
+  return true;
+}
+
 // One row's covered pixels and where they sample: u(x) = u0 + du * (x - x0).
 struct Span {
   int x0, x1;  // [x0, x1)
@@ -145,16 +171,363 @@ void GenericSpan(uint32_t* row, const Span& sp, const Source& img, const Copy& c
   }
 }
 
+#if defined(__SSE2__)
+
+// Channels widened to 16 bits: two pixels per register, b g r a b g r a.
+inline __m128i Div255x16(__m128i t) {  // round(t / 255), t <= 255 * 255
+  t = _mm_add_epi16(t, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+inline __m128i AlphaOf(__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF); }
+inline __m128i Over16(__m128i s, __m128i d, __m128i a) {
+  __m128i ia = _mm_xor_si128(a, _mm_set1_epi16(255));
+  return Div255x16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+inline __m128i ModOf(Color m) { return _mm_setr_epi16(m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a); }
+
+// A row copied as it is, made opaque.
+void CopyRow(uint32_t* d, const uint32_t* s, int n) {
+  const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(a, opaque));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), _mm_or_si128(b, opaque));
+  }
+  for (; i < n; ++i) d[i] = s[i] | kOpaque;
+}
+
+// A row of pixels, coloured by mod (unless kMod is false) and blended one to one.
+template <bool kMod, bool kBlend>
+void MixRow(uint32_t* d, const uint32_t* s, int n, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(kOpaque));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (kBlend) {
+      __m128i a = _mm_and_si128(p, alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+      if (!kMod && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p);
+        continue;
+      }
+    }
+    __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+    if (kMod) {
+      lo = Div255x16(_mm_mullo_epi16(lo, mod));
+      hi = Div255x16(_mm_mullo_epi16(hi, mod));
+    }
+    if (kBlend) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      lo = Over16(lo, _mm_unpacklo_epi8(q, zero), AlphaOf(lo));
+      hi = Over16(hi, _mm_unpackhi_epi8(q, zero), AlphaOf(hi));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+  }
+  for (; i < n; ++i) {
+    uint32_t p = s[i];
+    if (kMod) {
+      __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero);
+      p = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(Div255x16(_mm_mullo_epi16(w, mod)), zero)));
+    }
+    Put(d[i], p, kBlend ? Blend::Alpha : Blend::None);
+  }
+}
+
+// One pixel filtered from the texel pairs at p0 and p0 + down (read as two 64-bit words),
+// with the horizontal weights wx (256 - fx four times, then fx) and the vertical fy in
+// every lane. A pixel whose four texels are all clear is left alone.
+template <bool kMod, bool kBlend>
+inline void FilterPut(uint32_t& out, const char* p0, ptrdiff_t down, __m128i wx, __m128i wy, __m128i mod) {
+  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
+  uint64_t q0, q1;
+  std::memcpy(&q0, p0, 8);
+  std::memcpy(&q1, p0 + down, 8);
+  if (kBlend && ((q0 | q1) & kAlpha2) == 0) return;
+  const bool opaque = (q0 & q1 & kAlpha2) == kAlpha2;
+  __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
+  __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
+  __m128i col = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
+  col = _mm_srli_epi16(_mm_add_epi16(col, k128), 8);
+  col = _mm_mullo_epi16(col, wx);
+  col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(col, _mm_srli_si128(col, 8)), k128), 8);
+  if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
+  if (!kBlend) {
+    out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+    return;
+  }
+  if (!kMod && opaque) {  // four opaque texels filter to alpha 255 exactly
+    out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col)));
+    return;
+  }
+  __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(out)), zero);
+  col = Over16(col, d, AlphaOf(col));
+  out = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(col, col))) | kOpaque;
+}
+
+inline __m128i WeightsX(int fx) {
+  __m128i wx = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | fx << 16), 0x50);
+  return _mm_unpacklo_epi16(wx, wx);
+}
+
+// The common case two pixels at a time (white, blended, no clamping), sharing the
+// horizontal step, the blend and the store. Returns where it stopped.
+inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
+                       const Source& img) {
+  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
+  const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+  const char* base = reinterpret_cast<const char*>(img.pixels);
+  const ptrdiff_t pitch = img.pitch;
+  auto vertical = [&](uint64_t q0, uint64_t q1, int fy) {
+    __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
+    __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
+    __m128i wy = _mm_set1_epi16(short(fy));
+    __m128i c = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
+    return _mm_srli_epi16(_mm_add_epi16(c, k128), 8);
+  };
+  for (; x + 2 <= x1; x += 2) {
+    const int64_t ua = u, va = v, ub = u + du, vb = v + dv;
+    u += 2 * du, v += 2 * dv;
+    const char* pa = base + (va >> kFrac) * pitch + (ua >> kFrac) * 4;
+    const char* pb = base + (vb >> kFrac) * pitch + (ub >> kFrac) * 4;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, pa, 8);
+    std::memcpy(&a1, pa + pitch, 8);
+    std::memcpy(&b0, pb, 8);
+    std::memcpy(&b1, pb + pitch, 8);
+    if (((a0 | a1 | b0 | b1) & kAlpha2) == 0) continue;
+    const bool opaqueBoth = (a0 & a1 & b0 & b1 & kAlpha2) == kAlpha2;
+    const int fxa = int(ua >> (kFrac - 8)) & 255, fxb = int(ub >> (kFrac - 8)) & 255;
+    __m128i ca = vertical(a0, a1, int(va >> (kFrac - 8)) & 255);
+    __m128i cb = vertical(b0, b1, int(vb >> (kFrac - 8)) & 255);
+    // Left texels of both in one register, right ones in another; weights to match.
+    __m128i w = _mm_unpacklo_epi32(_mm_cvtsi32_si128((256 - fxa) | fxa << 16), _mm_cvtsi32_si128((256 - fxb) | fxb << 16));
+    w = _mm_unpacklo_epi16(w, w);
+    __m128i left = _mm_mullo_epi16(_mm_unpacklo_epi64(ca, cb), _mm_shuffle_epi32(w, 0xA0));
+    __m128i right = _mm_mullo_epi16(_mm_unpackhi_epi64(ca, cb), _mm_shuffle_epi32(w, 0xF5));
+    __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(left, right), k128), 8);
+    if (opaqueBoth) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(col, col));
+      continue;
+    }
+    // A clear one of the two blends with weight 0: unchanged.
+    __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+    col = Over16(col, d, AlphaOf(col));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(col, col), opaque));
+  }
+  return x;
+}
+
+// Pixels [x0, x1) of a row filtered linearly, stepping the sample point. Without kClamp
+// every sample is known to lie inside the image with a texel to its right and below.
+template <bool kMod, bool kBlend, bool kClamp>
+inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
+                      const Source& img, __m128i mod) {
+  const char* base = reinterpret_cast<const char*>(img.pixels);
+  const ptrdiff_t pitch = img.pitch, down = img.h > 1 ? img.pitch : 0;
+  const int64_t umax = int64_t(img.w - 1) << kFrac, vmax = int64_t(img.h - 1) << kFrac;
+  const int64_t xlast = img.w - 2, ylast = std::max(img.h - 2, 0);
+  int x = x0;
+  if constexpr (!kClamp && !kMod && kBlend) x = LinearPairs(row, x0, x1, u, v, du, dv, img);
+  for (; x < x1; ++x, u += du, v += dv) {
+    int64_t xi, yi;
+    int fx, fy;
+    if (kClamp) {
+      // Past the last texel: the second last with all the weight on the last.
+      int64_t uc = std::clamp<int64_t>(u, 0, umax), vc = std::clamp<int64_t>(v, 0, vmax);
+      xi = std::min(uc >> kFrac, xlast), yi = std::min(vc >> kFrac, ylast);
+      fx = int((uc >> (kFrac - 8)) - (xi << 8)), fy = int((vc >> (kFrac - 8)) - (yi << 8));
+    } else {
+      xi = u >> kFrac, yi = v >> kFrac;
+      fx = int(u >> (kFrac - 8)) & 255, fy = int(v >> (kFrac - 8)) & 255;
+    }
+    FilterPut<kMod, kBlend>(row[x], base + yi * pitch + xi * 4, down, WeightsX(fx), _mm_set1_epi16(short(fy)), mod);
+  }
+}
+
+// Unturned and scaled: every row samples the same columns, so their texel offsets and
+// weights are worked out once per draw.
+struct Columns {
+  struct Weights {
+    __m128i wx;
+  };
+  std::vector<int32_t> offset;
+  std::vector<Weights> weight;
+};
+
+template <bool kMod, bool kBlend>
+void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, const Columns& cols, __m128i mod) {
+  const __m128i wy = _mm_set1_epi16(short(fy));
+  const int32_t* off = cols.offset.data();
+  const Columns::Weights* w = cols.weight.data();
+  for (int i = 0; i < n; ++i) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, w[i].wx, wy, mod);
+}
+
+// The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
+void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+  if (d == 0) {
+    if (a < lo || a > hi) k1 = k0;
+    return;
+  }
+  if (d < 0) {  // mirror: lo <= a + d k <= hi  <=>  -hi <= -a - d k <= -lo
+    std::swap(lo, hi);
+    lo = -lo, hi = -hi, a = -a, d = -d;
+  }
+  k0 = std::max(k0, -FloorDivPos(a - lo, d));  // ceil((lo - a) / d)
+  k1 = std::min(k1, FloorDivPos(hi - a, d) + 1);
+}
+
+// A span cut into the pixels whose samples need clamping to the image's edge and the run
+// between them that does not.
+template <bool kMod, bool kBlend>
+void LinearSpan(uint32_t* row, const Span& sp, const Source& img, __m128i mod) {
+  int64_t n = sp.x1 - sp.x0, k0 = 0, k1 = n;
+  // Unclamped, a sample's left and upper texels must be at most the second last.
+  Within(sp.u0, sp.du, 0, (int64_t(img.w - 1) << kFrac) - 1, k0, k1);
+  Within(sp.v0, sp.dv, 0, img.h > 1 ? (int64_t(img.h - 1) << kFrac) - 1 : -1, k0, k1);
+  int64_t u = sp.u0, v = sp.v0;
+  if (k0 >= k1) {
+    LinearRun<kMod, kBlend, true>(row, sp.x0, sp.x1, u, v, sp.du, sp.dv, img, mod);
+    return;
+  }
+  LinearRun<kMod, kBlend, true>(row, sp.x0, sp.x0 + int(k0), u, v, sp.du, sp.dv, img, mod);
+  LinearRun<kMod, kBlend, false>(row, sp.x0 + int(k0), sp.x0 + int(k1), u, v, sp.du, sp.dv, img, mod);
+  LinearRun<kMod, kBlend, true>(row, sp.x0 + int(k1), sp.x1, u, v, sp.du, sp.dv, img, mod);
+}
+
+#endif
+
+template <bool kMod>
+void NearestSpan(uint32_t* row, const Span& sp, const Source& img, Color mod, Blend blend) {
+  int64_t u = sp.u0, v = sp.v0;
+  for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, v += sp.dv) {
+    uint32_t p = SampleNearest(img, u, v);
+    if (kMod) p = Modulate(p, mod);
+    Put(row[x], p, blend);
+  }
+}
+
+// How a draw's spans are filled, chosen once per draw.
+struct Painter {
+  const Source& img;
+  const Copy& copy;
+  bool white;
+#if defined(__SSE2__)
+  __m128i mod;
+#endif
+  Painter(const Source& i, const Copy& c) : img(i), copy(c), white(White(c.mod)) {
+#if defined(__SSE2__)
+    mod = ModOf(c.mod);
+#endif
+  }
+  void operator()(uint32_t* row, const Span& sp) const {
+    if (!copy.linear) {
+      white ? NearestSpan<false>(row, sp, img, copy.mod, copy.blend) : NearestSpan<true>(row, sp, img, copy.mod, copy.blend);
+      return;
+    }
+#if defined(__SSE2__)
+    if (img.w >= 2) {
+      bool blend = copy.blend == Blend::Alpha;
+      if (white)
+        blend ? LinearSpan<false, true>(row, sp, img, mod) : LinearSpan<false, false>(row, sp, img, mod);
+      else
+        blend ? LinearSpan<true, true>(row, sp, img, mod) : LinearSpan<true, false>(row, sp, img, mod);
+      return;
+    }
+#endif
+    GenericSpan(row, sp, img, copy);
+  }
+#if defined(__SSE2__)
+  bool CanScale() const { return copy.linear && img.w >= 2; }
+  // An unturned draw filtered linearly: rows ya..yb, columns xa..xb sampling at u0 + du k,
+  // row y at vAt(y).
+  template <class VAt>
+  void Scaled(const Image& target, int xa, int xb, int ya, int yb, int64_t u0, int64_t du, VAt vAt) const {
+    thread_local Columns cols;
+    const int n = xb - xa + 1;
+    cols.offset.resize(size_t(n));
+    cols.weight.resize(size_t(n));
+    const int64_t umax = int64_t(img.w - 1) << kFrac, xlast = img.w - 2;
+    int64_t u = u0;
+    for (int i = 0; i < n; ++i, u += du) {
+      int64_t uc = std::clamp<int64_t>(u, 0, umax), xi = std::min(uc >> kFrac, xlast);
+      cols.offset[size_t(i)] = int32_t(xi * 4);
+      cols.weight[size_t(i)].wx = WeightsX(int((uc >> (kFrac - 8)) - (xi << 8)));
+    }
+    const ptrdiff_t down = img.h > 1 ? img.pitch : 0;
+    const int64_t vmax = int64_t(img.h - 1) << kFrac, ylast = std::max(img.h - 2, 0);
+    const bool blend = copy.blend == Blend::Alpha;
+    for (int y = ya; y <= yb; ++y) {
+      int64_t vc = std::clamp<int64_t>(vAt(y), 0, vmax), yi = std::min(vc >> kFrac, ylast);
+      int fy = int((vc >> (kFrac - 8)) - (yi << 8));
+      const char* r0 = reinterpret_cast<const char*>(RowOf(img, int(yi)));
+      uint32_t* out = RowOf(target, y) + xa;
+      if (white)
+        blend ? ScaledRow<false, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<false, false>(out, n, r0, down, fy, cols, mod);
+      else
+        blend ? ScaledRow<true, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<true, false>(out, n, r0, down, fy, cols, mod);
+    }
+  }
+#endif
+  // A span whose samples fall one to one on a row of texels' centres: copied as a row.
+  bool Aligned(uint32_t* row, const Span& sp) const {
+    int tx, ty;
+    const int64_t n = sp.x1 - sp.x0;
+    if (!copy.linear || !OnCentres(sp.u0, sp.du, n, 1, img.w, tx) || !OnCentres(sp.v0, sp.dv, n, 0, img.h, ty))
+      return false;
+    Row(row + sp.x0, RowOf(img, ty) + tx, int(n));
+    return true;
+  }
+  // Source pixels that land one to one on target pixels: no filtering needed.
+  void Row(uint32_t* d, const uint32_t* s, int n) const {
+#if defined(__SSE2__)
+    bool blend = copy.blend == Blend::Alpha;
+    if (white) {
+      blend ? MixRow<false, true>(d, s, n, mod) : CopyRow(d, s, n);
+    } else {
+      blend ? MixRow<true, true>(d, s, n, mod) : MixRow<true, false>(d, s, n, mod);
+    }
+#else
+    for (int i = 0; i < n; ++i) Put(d[i], white ? s[i] : Modulate(s[i], copy.mod), copy.blend);
+#endif
+  }
+};
+
 void FillSpan(uint32_t* row, int x0, int x1, uint32_t argb, Blend blend) {
   uint32_t a = argb >> 24;
   if (blend == Blend::None || a == 255) {
-    std::fill(row + x0, row + x1, argb | kOpaque);
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(int(argb | kOpaque));
+    for (; x + 8 <= x1; x += 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), c);
+    }
+#endif
+    std::fill(row + x, row + x1, argb | kOpaque);
     return;
   }
   if (a == 0) return;
   uint32_t ia = 255 - a;
   uint32_t rb = (argb & kLow) * a, ag = ((argb >> 8) & kLow) * a;
-  for (int x = x0; x < x1; ++x) {
+  int x = x0;
+#if defined(__SSE2__)
+  {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(argb)), zero), _mm_set1_epi16(short(a)));
+    __m128i inv = _mm_set1_epi16(short(ia)), opaque = _mm_set1_epi32(int(kOpaque));
+    for (; x + 4 <= x1; x += 4) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      __m128i lo = Div255x16(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), inv)));
+      __m128i hi = Div255x16(_mm_add_epi16(src, _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), inv)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+  }
+#endif
+  for (; x < x1; ++x) {
     uint32_t d = row[x];
     uint32_t orb = Div255Pair(rb + (d & kLow) * ia);
     uint32_t oag = Div255Pair(ag + ((d >> 8) & kLow) * ia);
@@ -208,15 +581,38 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     int xa, xb, ya, yb;
     if (!IntRange(std::ceil(dx - 0.5), std::ceil(dx + dw - 0.5) - 1, box.x0, box.x1 - 1, xa, xb)) return;
     if (!IntRange(std::ceil(dy - 0.5), std::ceil(dy + dh - 0.5) - 1, box.y0, box.y1 - 1, ya, yb)) return;
+    const Painter paint(image, copy);
+    const int n = xb - xa + 1;
+    if (!copy.linear && !copy.flipX && !copy.flipY && dw == double(sx1 - sx0) && dh == double(sy1 - sy0) &&
+        dx == std::floor(dx) && dy == std::floor(dy)) {
+      // One to one at whole pixels: the nearest texel of each pixel is the one under it.
+      const int ox = int(sx0 - int64_t(dx)), oy = int(sy0 - int64_t(dy));
+      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, y + oy) + xa + ox, n);
+      return;
+    }
     Span sp;
     sp.x0 = xa;
     sp.x1 = xb + 1;
     sp.u0 = ToFixed(uAt0 + (xa + 0.5 - dx) * uPerL - half) + bias;
     sp.du = StepToFixed(uPerL);
     sp.dv = 0;
+    auto vAt = [&](int y) { return ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias; };
+    int tx, ty;
+    if (copy.linear && OnCentres(sp.u0, sp.du, n, 1, image.w, tx) &&
+        OnCentres(vAt(ya), vAt(yb) - vAt(ya), 2, yb - ya, image.h, ty)) {
+      // One to one onto texel centres: filtering changes nothing.
+      for (int y = ya; y <= yb; ++y) paint.Row(RowOf(target, y) + xa, RowOf(image, ty + (y - ya)) + tx, n);
+      return;
+    }
+#if defined(__SSE2__)
+    if (paint.CanScale()) {
+      paint.Scaled(target, xa, xb, ya, yb, sp.u0, sp.du, vAt);
+      return;
+    }
+#endif
     for (int y = ya; y <= yb; ++y) {
-      sp.v0 = ToFixed(vAt0 + (y + 0.5 - dy) * vPerL - half) + bias;
-      GenericSpan(RowOf(target, y), sp, image, copy);
+      sp.v0 = vAt(y);
+      paint(RowOf(target, y), sp);
     }
     return;
   }
@@ -233,6 +629,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
   }
   int ya, yb;
   if (!IntRange(std::floor(ymin - 0.5), std::ceil(ymax - 0.5), box.y0, box.y1 - 1, ya, yb)) return;
+  const Painter paint(image, copy);
   for (int y = ya; y <= yb; ++y) {
     const double ddy = y + 0.5 - py;
     // Along the row: lx(x) = lx0 + c x, ly(x) = ly0 - s x.
@@ -262,7 +659,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     sp.v0 = ToFixed(vAt0 + ly * vPerL - half) + bias;
     sp.du = StepToFixed(c * uPerL);
     sp.dv = StepToFixed(-s * vPerL);
-    GenericSpan(RowOf(target, y), sp, image, copy);
+    paint(RowOf(target, y), sp);
   }
 }
 
@@ -285,11 +682,6 @@ namespace {
 // triangles sharing an edge agree on every pixel along it.
 constexpr int kSub = 8;
 constexpr double kMaxVertex = 1 << 20;
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 struct Edge {
   int64_t ax, ay, ex, ey;  // start, direction
@@ -329,15 +721,22 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   constexpr int64_t half = 1 << (kSub - 1);
   // Pixel y's centre is y * 256 + 128.
-  int ya = int(std::max<int64_t>(box.y0, FloorDiv(ymin - half, 1 << kSub)));
-  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDiv(ymax - half, 1 << kSub) + 1));
-  int xlo = int(std::max<int64_t>(box.x0, FloorDiv(xmin - half, 1 << kSub)));
-  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDiv(xmax - half, 1 << kSub) + 1));
+  int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
+  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
+  int xlo = int(std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub)));
+  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1));
   if (ya > yb || xlo > xhi) return;
 
-  bool flat = !tex && std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
-              std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  const bool oneColour = std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
+                         std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  // Textured in one colour: the image drawn as Draw does, the colour its mod.
+  Copy look;
+  look.mod = v[0].color;
+  look.blend = blend;
+  const Source none{};
+  const Painter paint(tex ? *tex : none, look);
   const double inv = 1.0 / double(area);
+  const int64_t bias = int64_t(1) << (kFrac - 9);
   for (int y = ya; y <= yb; ++y) {
     int64_t pyf = (int64_t(y) << kSub) + half;
     // Each edge bounds x: E(x) + bias > 0 with E(x) = E(0) - ey * 256 * x.
@@ -348,36 +747,47 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
       if (step == 0) {
         if (e0 <= 0) hi = lo - 1;
       } else if (step > 0) {
-        lo = std::max(lo, FloorDiv(-e0, step) + 1);  // e0 + step x > 0
+        lo = std::max(lo, FloorDivPos(-e0, step) + 1);  // e0 + step x > 0
       } else {
-        hi = std::min(hi, FloorDiv(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
+        hi = std::min(hi, FloorDivPos(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
       }
     }
     if (lo > hi) continue;
     uint32_t* row = RowOf(target, y);
-    if (flat) {
+    if (!tex && oneColour) {
       FillSpan(row, int(lo), int(hi) + 1, Argb(v[0].color), blend);
       continue;
     }
-    for (int64_t x = lo; x <= hi; ++x) {
-      int64_t pxf = (x << kSub) + half;
-      double w[3];
-      for (int k = 0; k < 3; ++k) w[k] = double(e[k].At(pxf, pyf)) * inv;
-      auto mix = [&](auto get) { return w[0] * get(*vv[0]) + w[1] * get(*vv[1]) + w[2] * get(*vv[2]); };
-      auto chan = [&](auto get) { return uint32_t(std::clamp(mix(get), 0.0, 255.0) + 0.5); };
-      Color col{uint8_t(chan([](const Vertex& q) { return double(q.color.r); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.g); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.b); })),
-                uint8_t(chan([](const Vertex& q) { return double(q.color.a); }))};
-      uint32_t p;
-      if (tex) {
-        double u = mix([](const Vertex& q) { return double(q.u); }) * tex->w - 0.5;
-        double vv2 = mix([](const Vertex& q) { return double(q.v); }) * tex->h - 0.5;
-        p = SampleLinear(*tex, ToFixed(u) + (int64_t(1) << (kFrac - 9)), ToFixed(vv2) + (int64_t(1) << (kFrac - 9)));
-        p = Modulate(p, col);
-      } else {
-        p = Argb(col);
+    // Vertex weights at the span's first pixel and their step per pixel; any attribute
+    // is then linear along the span.
+    double w0[3], dw[3];
+    for (int k = 0; k < 3; ++k) {
+      w0[k] = double(e[k].At((lo << kSub) + half, pyf)) * inv;
+      dw[k] = double(-e[k].ey << kSub) * inv;
+    }
+    auto at = [&](auto get) { return w0[0] * get(*vv[0]) + w0[1] * get(*vv[1]) + w0[2] * get(*vv[2]); };
+    auto per = [&](auto get) { return dw[0] * get(*vv[0]) + dw[1] * get(*vv[1]) + dw[2] * get(*vv[2]); };
+    auto getU = [&](const Vertex& q) { return double(q.u) * (tex ? tex->w : 0); };
+    auto getV = [&](const Vertex& q) { return double(q.v) * (tex ? tex->h : 0); };
+    Span sp{int(lo), int(hi) + 1, 0, 0, 0, 0};
+    if (tex) {
+      sp.u0 = ToFixed(at(getU) - 0.5) + bias, sp.du = StepToFixed(per(getU));
+      sp.v0 = ToFixed(at(getV) - 0.5) + bias, sp.dv = StepToFixed(per(getV));
+      if (oneColour) {
+        if (!paint.Aligned(row, sp)) paint(row, sp);
+        continue;
       }
+    }
+    // Shaded: the colour stepped per pixel.
+    const auto chan = [](uint8_t Color::*m) { return [m](const Vertex& q) { return double(q.color.*m); }; };
+    uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
+    double ch[4], dch[4];
+    for (int k = 0; k < 4; ++k) ch[k] = at(chan(channels[k])) + 0.5, dch[k] = per(chan(channels[k]));
+    int64_t u = sp.u0, vv2 = sp.v0;
+    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vv2 += sp.dv) {
+      Color col;
+      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + dch[k] * (x - sp.x0), 0.0, 255.0));
+      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vv2), col) : Argb(col);
       Put(row[x], p, blend);
     }
   }

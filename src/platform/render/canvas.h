@@ -35,7 +35,7 @@ struct Color {
 
 // A rectangle of an image drawn into a rectangle of the target, turned about a point.
 struct Copy {
-  int sx = 0, sy = 0, sw = 0, sh = 0;  // source rectangle, within the image
+  int sx = 0, sy = 0, sw = 0, sh = 0;  // source rectangle, cut to the image (filtering reads past its edge)
   float dx = 0, dy = 0, dw = 0, dh = 0;  // target rectangle before turning
   float cx = 0, cy = 0;  // turning point, from the target rectangle's top left
   float angle = 0;       // degrees, clockwise on screen
@@ -44,13 +44,17 @@ struct Copy {
   Blend blend = Blend::Alpha;
   bool linear = true;    // bilinear filtering, else the nearest pixel
 };
+// Covers the target pixels whose centres fall inside the turned rectangle (its left and
+// top edges inside, its right and bottom ones not). Sizes of zero or less, coordinates
+// that are not finite or beyond 2^24, and missing pixels draw nothing.
 void Draw(const Image& target, const Clip& clip, const Source& image, const Copy& copy);
 
 // The rectangle filled with one colour (pixel centres inside it).
 void FillRect(const Image& target, const Clip& clip, float x, float y, float w, float h, Color color, Blend blend);
 
-// Triangles, three vertices each; colours are interpolated and multiply the texture's
-// (uv over the whole texture, 0..1, filtered linearly), or are the colour without one.
+// Triangles, three vertices each, of either winding; colours are interpolated and multiply
+// the texture's (uv over the whole texture, 0..1, filtered linearly), or are the colour
+// without one. Triangles sharing an edge cover each pixel along it once.
 struct Vertex {
   float x = 0, y = 0;
   Color color;

@@ -113,10 +113,12 @@ std::string Compare(const Pixels& got, const std::vector<int64_t>& want, int& wo
 
 TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
   const Pixels img = TestImage(37, 29, 1);
+  const Pixels column = TestImage(1, 6, 7), line = TestImage(7, 1, 8);
   struct Case {
     const char* name;
     Copy copy;
     Clip clip{0, 0, 1 << 20, 1 << 20};
+    const Pixels* image = nullptr;
   };
   auto copy = [](float dx, float dy, float dw, float dh, float angle) {
     Copy c;
@@ -162,6 +164,16 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
     c = copy(9, 9, 50, 41, 0);
     c.blend = Blend::None;
     cases.push_back({"no blending", c});
+    c = copy(6.5f, 3.2f, 61, 45.5f, 0);
+    c.mod = {90, 255, 30, 200};
+    cases.push_back({"mod, unturned", c});
+  }
+  for (float angle : {0.f, 38.f}) {
+    Copy c = copy(8, 7, 30, 40, angle);
+    c.sw = 1, c.sh = 6;
+    cases.push_back({"one pixel wide", c, {0, 0, 1 << 20, 1 << 20}, &column});
+    c.sw = 7, c.sh = 1;
+    cases.push_back({"one pixel high", c, {0, 0, 1 << 20, 1 << 20}, &line});
   }
   cases.push_back({"partly outside", copy(-20.5f, 50, 60, 45, 28)});
   cases.push_back({"partly outside, unturned", copy(70.4f, -9.2f, 60, 45, 0)});
@@ -176,8 +188,9 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(std::string(tc.name) + " at " + std::to_string(tc.copy.angle));
     Pixels dst = Background(96, 80);
-    std::vector<int64_t> want = Reference(dst, tc.clip, img, tc.copy);
-    Draw(dst.image(), tc.clip, img.source(), tc.copy);
+    const Pixels& src = tc.image ? *tc.image : img;
+    std::vector<int64_t> want = Reference(dst, tc.clip, src, tc.copy);
+    Draw(dst.image(), tc.clip, src.source(), tc.copy);
     int worst = 0;
     std::string where = Compare(dst, want, worst);
     EXPECT_LE(worst, 2) << where;
@@ -350,19 +363,39 @@ TEST(CanvasTriangles, TexturedAndShadedTrianglesMatchTheirDefinition) {
                   float(c.dy + c.cy + ox * std::sin(rad) + oy * std::cos(rad)), Color{}, u, v};
   };
   Vertex a = corner(0, 0, 0, 0), b = corner(48, 0, 1, 0), d = corner(48, 40, 1, 1), e = corner(0, 40, 0, 1);
-  Vertex quad[6] = {a, b, d, a, d, e};
-  Pixels byTri = Background(80, 72), byDraw = byTri;
   const Source src = img.source();
-  DrawTriangles(byTri.image(), byTri.all(), &src, quad, 6, Blend::Alpha);
-  Draw(byDraw.image(), byDraw.all(), img.source(), c);
-  int worst = 0, differ = 0;
-  for (size_t i = 0; i < byTri.px.size(); ++i)
-    for (int k = 0; k < 4; ++k) {
-      int diff = std::abs(Chan(byTri.px[i], k) - Chan(byDraw.px[i], k));
-      if (diff > 2) ++differ;  // a pixel at the outline may fall to either side
-      worst = std::max(worst, diff);
+  // White, one colour as a mod, and colours a step apart (shaded per pixel, as good as one).
+  const Color one{250, 120, 60, 170}, near{251, 120, 60, 170};
+  for (int look = 0; look < 3; ++look) {
+    SCOPED_TRACE(look);
+    Vertex quad[6] = {a, b, d, a, d, e};
+    if (look > 0)
+      for (Vertex& q : quad) q.color = one;
+    if (look == 2) quad[1].color = near;
+    c.mod = look > 0 ? one : Color{};
+    Pixels byTri = Background(80, 72), byDraw = byTri;
+    DrawTriangles(byTri.image(), byTri.all(), &src, quad, 6, Blend::Alpha);
+    Draw(byDraw.image(), byDraw.all(), img.source(), c);
+    int worst = 0, differ = 0;
+    for (size_t i = 0; i < byTri.px.size(); ++i)
+      for (int k = 0; k < 4; ++k) {
+        int diff = std::abs(Chan(byTri.px[i], k) - Chan(byDraw.px[i], k));
+        if (diff > 2) ++differ;  // a pixel at the outline may fall to either side
+        worst = std::max(worst, diff);
+      }
+    EXPECT_LE(differ, 12) << "worst " << worst;
+  }
+
+  // The image one to one at a whole-pixel offset as a pair of triangles: an exact copy.
+  Pixels back = Background(40, 30), before = back;
+  auto at = [&](float x, float y) { return Vertex{x + 7, y + 3, Color{}, x / 24, y / 20}; };
+  Vertex pair[6] = {at(0, 0), at(24, 0), at(24, 20), at(0, 0), at(24, 20), at(0, 20)};
+  DrawTriangles(back.image(), back.all(), &src, pair, 6, Blend::None);
+  for (int y = 0; y < back.h; ++y)
+    for (int x = 0; x < back.w; ++x) {
+      bool in = x >= 7 && x < 31 && y >= 3 && y < 23;
+      ASSERT_EQ(back.at(x, y), in ? img.at(x - 7, y - 3) | 0xFF000000u : before.at(x, y)) << x << ", " << y;
     }
-  EXPECT_LE(differ, 12) << "worst " << worst;
 
   // Colours blend across a shaded triangle: at a vertex its own colour, between them a mix.
   Pixels shade(30, 30, 0xFF000000u);
