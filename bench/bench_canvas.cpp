@@ -128,6 +128,39 @@ void BM_TurnedSlices(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedSlices);
 
+// The same slices drawn as their outlines: fans of textured triangles around each.
+void BM_TurnedSlicesAsTriangles(benchmark::State& state) {
+  Pixels slice = Disc(130, 260), dst = Backdrop(kW, kH);
+  const Source src = slice.source();
+  std::vector<Vertex> tris;
+  int64_t n = 0;
+  for (int i = 0; i < 32; ++i) {
+    double a = (i * 11.25 + 3) * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    double px = 270 + ((i % 4) - 2) * 20, py = 480 + (i / 4 - 4) * 15;  // the turning point, bottom middle
+    auto at = [&](double u, double v) {
+      double lx = u * 130 - 65, ly = v * 260 - 260;
+      return Vertex{float(px + lx * c - ly * s), float(py + lx * s + ly * c), Color{}, float(u), float(v)};
+    };
+    const int sides = 16;
+    std::vector<Vertex> ring;
+    for (int k = 0; k < sides; ++k) {
+      double t = 2 * M_PI * k / sides, r = 1 / std::cos(M_PI / sides);  // around the disc
+      ring.push_back(at(std::clamp(0.5 + 0.5 * r * std::cos(t), 0.0, 1.0), std::clamp(0.5 + 0.5 * r * std::sin(t), 0.0, 1.0)));
+    }
+    size_t first = tris.size();
+    for (int k = 1; k + 1 < sides; ++k) tris.insert(tris.end(), {ring[0], ring[size_t(k)], ring[size_t(k) + 1]});
+    Pixels count(kW, kH);
+    DrawTriangles(count.image(), {0, 0, kW, kH}, &src, tris.data() + first, int(tris.size() - first), Blend::None);
+    for (uint32_t p : count.px) n += p != 0;
+  }
+  for (auto _ : state) {
+    DrawTriangles(dst.image(), {0, 0, kW, kH}, &src, tris.data(), int(tris.size()), Blend::Alpha);
+    benchmark::ClobberMemory();
+  }
+  Report(state, n);
+}
+BENCHMARK(BM_TurnedSlicesAsTriangles);
+
 // A HUD: 20 unturned 80 x 80 sprites with alpha at whole-pixel positions.
 void BM_HudSprites(benchmark::State& state) {
   Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);

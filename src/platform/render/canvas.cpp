@@ -411,14 +411,14 @@ void NearestSpan(uint32_t* row, const Span& sp, const Source& img, Color mod, Bl
 }
 
 // How a draw's spans are filled, chosen once per draw.
-struct Painter {
+struct Brush {
   const Source& img;
   const Copy& copy;
   bool white;
 #if defined(__SSE2__)
   __m128i mod;
 #endif
-  Painter(const Source& i, const Copy& c) : img(i), copy(c), white(White(c.mod)) {
+  Brush(const Source& i, const Copy& c) : img(i), copy(c), white(White(c.mod)) {
 #if defined(__SSE2__)
     mod = ModOf(c.mod);
 #endif
@@ -581,7 +581,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
     int xa, xb, ya, yb;
     if (!IntRange(std::ceil(dx - 0.5), std::ceil(dx + dw - 0.5) - 1, box.x0, box.x1 - 1, xa, xb)) return;
     if (!IntRange(std::ceil(dy - 0.5), std::ceil(dy + dh - 0.5) - 1, box.y0, box.y1 - 1, ya, yb)) return;
-    const Painter paint(image, copy);
+    const Brush paint(image, copy);
     const int n = xb - xa + 1;
     if (!copy.linear && !copy.flipX && !copy.flipY && dw == double(sx1 - sx0) && dh == double(sy1 - sy0) &&
         dx == std::floor(dx) && dy == std::floor(dy)) {
@@ -629,7 +629,7 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
   }
   int ya, yb;
   if (!IntRange(std::floor(ymin - 0.5), std::ceil(ymax - 0.5), box.y0, box.y1 - 1, ya, yb)) return;
-  const Painter paint(image, copy);
+  const Brush paint(image, copy);
   for (int y = ya; y <= yb; ++y) {
     const double ddy = y + 0.5 - py;
     // Along the row: lx(x) = lx0 + c x, ly(x) = ly0 - s x.
@@ -734,7 +734,7 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
   look.mod = v[0].color;
   look.blend = blend;
   const Source none{};
-  const Painter paint(tex ? *tex : none, look);
+  const Brush paint(tex ? *tex : none, look);
   const double inv = 1.0 / double(area);
   const int64_t bias = int64_t(1) << (kFrac - 9);
   for (int y = ya; y <= yb; ++y) {
