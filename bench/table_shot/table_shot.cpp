@@ -2,7 +2,7 @@
 // given level, the autoplay bot, fixed 1/60 s frames. For comparing the window's
 // picture across renderer changes and with the still backdrop off.
 //
-//   table_shot OUT.png [--level 13] [--frame 240] [--headless] [--direct]
+//   table_shot OUT.png [--level 13] [--frame 240] [--headless] [--direct] [--renderer auto|gl|cpu]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,18 +22,23 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: table_shot OUT.png [--level N] [--frame N] [--headless] [--direct]\n");
+    std::fprintf(stderr, "usage: table_shot OUT.png [--level N] [--frame N] [--headless] [--direct] [--renderer R]\n");
     return 2;
   }
   std::string out = argv[1];
   int level = 13;  // four pizzas
   long frame = 240;
   bool headless = false, direct = false;
+  auto raster = QV::RenderSettings::Raster::Auto;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc) frame = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "--headless")) headless = true;
     else if (!std::strcmp(argv[i], "--direct")) direct = true;
+    else if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc) {
+      std::string r = argv[++i];
+      raster = r == "gl" ? QV::RenderSettings::Raster::Gpu : r == "cpu" ? QV::RenderSettings::Raster::Cpu : raster;
+    }
     else {
       std::fprintf(stderr, "table_shot: unknown option %s\n", argv[i]);
       return 2;
@@ -53,6 +58,7 @@ int main(int argc, char** argv) {
   settings.headless = headless;
   settings.resizable = false;
   settings.composeStill = !direct;
+  settings.raster = raster;
   QV::RenderSystem render(engine, settings);
   if (!render.ok()) {
     std::fprintf(stderr, "table_shot: %s\n", render.error().c_str());

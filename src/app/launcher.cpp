@@ -150,6 +150,9 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   // so that scripted presses can reach the debug buttons.
   RenderSettings renderSettings;
   renderSettings.headless = opt.headless;
+  renderSettings.raster = opt.renderer == "gl"    ? RenderSettings::Raster::Gpu
+                          : opt.renderer == "cpu" ? RenderSettings::Raster::Cpu
+                                                  : RenderSettings::Raster::Auto;
   renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
   renderSettings.lateSprites = !opt.headless;
   renderSettings.prepareOnSceneLoad = opt.headless && !opt.screenshots.empty();

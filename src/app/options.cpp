@@ -28,6 +28,8 @@ const char* UsageText() {
          "  --summary              print one JSON object on the last line at exit\n"
          "  --daily                the daily challenge: the menu opens its entry screen; with\n"
          "                         --autoplay the bot plays the daily level\n"
+         "  --renderer NAME        how a window draws: auto (SDL's GL renderer, or the CPU when\n"
+         "                         its driver is a software rasteriser), gl, or cpu\n"
          "  --help                 this text\n";
 }
 
@@ -48,7 +50,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       {"--daily", &Options::daily}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
       {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
-      {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig}};
+      {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig},
+      {"--renderer", &Options::renderer}};
   auto fail = [&](std::string why) -> std::optional<Options> {
     error = std::move(why);
     return std::nullopt;
@@ -98,6 +101,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.screenshots.push_back(shot);
     }
   }
+  if (o.renderer != "auto" && o.renderer != "gl" && o.renderer != "cpu")
+    return fail("--renderer needs auto, gl or cpu");
   if (o.headless && o.frames < 0) o.frames = 600;
   for (const Screenshot& shot : o.screenshots)
     if (o.frames >= 0 && shot.frame > o.frames)

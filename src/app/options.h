@@ -28,6 +28,7 @@ struct Options {
   int level = 0;  // 0: where the game starts by itself; N >= 1: the Nth level of the pack order
   bool summary = false;
   bool daily = false;  // the menu opens the daily entry; the bot plays the daily level
+  std::string renderer = "auto";  // a window's drawing: auto, gl or cpu (headless: always the CPU)
   bool help = false;
 };
 

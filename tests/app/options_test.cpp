@@ -24,7 +24,7 @@ TEST(Options, EveryOptionOfTheLauncher) {
   std::string error;
   auto o = Parse({"--headless", "--frames", "90", "--autoplay", "--bot-miss-rate", "0.3", "--seed", "7", "--data-dir", "d",
                   "--resources", "r", "--log", "l.log", "--screenshot", "a.png@10", "--screenshot", "b@c.png@20",
-                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12", "--daily"},
+                  "--input-script", "s.txt", "--dev-build", "--summary", "--level", "12", "--daily", "--renderer", "gl"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless && o->autoplay && o->devBuild && o->summary && o->daily);
@@ -39,6 +39,7 @@ TEST(Options, EveryOptionOfTheLauncher) {
   EXPECT_EQ(o->screenshots[1].frame, 20);
   EXPECT_EQ(o->inputScript, "s.txt");
   EXPECT_EQ(o->level, 12);
+  EXPECT_EQ(o->renderer, "gl");
 
   auto headless = Parse({"--headless"}, error);
   ASSERT_TRUE(headless);
@@ -54,7 +55,8 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--screenshot", "shot.png"}, {"--screenshot", "@5"}, {"--screenshot", "shot.png@0"},
       {"--screenshot", "shot.png@-2"}, {"--headless", "--screenshot", "shot.png@601"},  // headless ends at 600
       {"--frames", "10", "--screenshot", "shot.png@11"},
-      {"--level", "0"}, {"--level", "-3"}, {"--level", "two"}, {"--level", "3000000000"}};
+      {"--level", "0"}, {"--level", "-3"}, {"--level", "two"}, {"--level", "3000000000"},
+      {"--renderer", "vulkan"}, {"--renderer", ""}};
   for (auto& args : bad) {
     std::string error;
     EXPECT_FALSE(Parse(args, error)) << args.back();

@@ -24,6 +24,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/painter.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/screen_layer.h"
 #include "platform/render/raster_queue.h"
@@ -53,6 +54,7 @@ constexpr auto kLateWait = std::chrono::milliseconds(8);
 
 Uint8 Channel(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
 
 // Quarter-octave steps from 16 px: at most 19% of scaling between a step and the size.
 int SvgStep(float px) {
@@ -133,10 +135,12 @@ class RenderSystem::ScreenshotWriter {
     changed_.notify_all();
     thread_.join();
   }
-  void Push(PixelImage img, std::vector<std::string> files, int64_t frame) {
+  // bgrx: the pixels' bytes are blue, green, red and unused (a CPU-drawn frame as it
+  // lies in memory), turned into RGBA here, off the frame.
+  void Push(PixelImage img, std::vector<std::string> files, int64_t frame, bool bgrx = false) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return jobs_.size() < kMaxQueued; });
-    jobs_.push_back({std::move(img), std::move(files), frame});
+    jobs_.push_back({std::move(img), std::move(files), frame, bgrx});
     ++pending_;
     changed_.notify_all();
   }
@@ -163,6 +167,7 @@ class RenderSystem::ScreenshotWriter {
     PixelImage img;
     std::vector<std::string> files;
     int64_t frame;
+    bool bgrx;
   };
   void Run() {
     std::unique_lock lock(mutex_);
@@ -173,12 +178,20 @@ class RenderSystem::ScreenshotWriter {
       jobs_.pop_front();
       changed_.notify_all();
       lock.unlock();
+      if (job.bgrx) ToRgba(job.img);
       std::vector<std::pair<bool, std::string>> lines;
       for (const auto& file : job.files) lines.push_back(Write(job.img, file, job.frame));
       lock.lock();
       for (auto& l : lines) outcomes_.push_back(std::move(l));
       --pending_;
       changed_.notify_all();
+    }
+  }
+  static void ToRgba(PixelImage& img) {
+    uint8_t* p = img.rgba.data();
+    for (size_t i = 0, n = img.rgba.size(); i + 4 <= n; i += 4) {
+      std::swap(p[i], p[i + 2]);
+      p[i + 3] = 255;
     }
   }
   // The log line of the outcome: true with it when written.
@@ -208,7 +221,7 @@ class RenderSystem::ScreenshotWriter {
 
 struct RenderSystem::Caches {
   struct Tex {
-    SDL_Texture* tex = nullptr;  // null: could not be made; not retried
+    Picture tex;  // none: could not be made; not retried
     int w = 0, h = 0;            // the whole image
     // The part of the image the texture holds: all of it but wide clear margins, which
     // would cost the rasteriser as much as the picture. Texture pixel (0, 0) is image
@@ -252,15 +265,15 @@ struct RenderSystem::Caches {
     }
   };
 
-  Caches(std::string fontDir, std::string spriteCacheDir);
+  Caches(Painter& painter, std::string fontDir, std::string spriteCacheDir);
+  Painter& paint;
   ~Caches();
   void Clear() {
     queue.TakeDone();
     for (auto* m : {&sprites, &texts})
-      for (auto& [k, t] : *m)
-        if (t.tex) SDL_DestroyTexture(t.tex);
-    for (SDL_Texture* t : {still.base, still.under})
-      if (t) SDL_DestroyTexture(t);
+      for (auto& [k, t] : *m) paint.Free(t.tex);
+    paint.Free(still.base);
+    paint.Free(still.under);
     still = {};
     steady.clear();
     sprites.clear();
@@ -336,8 +349,7 @@ struct RenderSystem::Caches {
   std::vector<TextJob> textJobs;
   std::unordered_map<std::string, Tex> textsAhead;
   void DropTextsAhead() {
-    for (auto& [k, t] : textsAhead)
-      if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : textsAhead) paint.Free(t.tex);
     textsAhead.clear();
   }
   uint64_t nextTexId = 1;
@@ -366,8 +378,8 @@ struct RenderSystem::Caches {
   };
   std::unordered_map<const Component*, Steady> steady;
   struct Still {
-    SDL_Texture* base = nullptr;   // the backdrop and every still sprite, in draw order
-    SDL_Texture* under = nullptr;  // the backdrop and the still sprites below the first moving draw
+    Picture base;   // the backdrop and every still sprite, in draw order
+    Picture under;  // the backdrop and the still sprites below the first moving draw
     int w = 0, h = 0;
     bool valid = false, underValid = false;
     size_t underCount = 0;  // still sprites in `under`
@@ -405,7 +417,7 @@ struct RenderSystem::SpriteDraw {
   bool wholeImage = false;  // the draw shows all of the image (no uv part)
 };
 
-static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, SDL_Renderer* r, std::string_view text,
+static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, std::string_view text,
                                                const TextStyle& style, int px);
 namespace {
 RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
@@ -413,8 +425,9 @@ RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf);
 int RasterThreads() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u)); }
 }  // namespace
 
-RenderSystem::Caches::Caches(std::string fontDir, std::string spriteCacheDir)
-    : text(std::move(fontDir)),
+RenderSystem::Caches::Caches(Painter& painter, std::string fontDir, std::string spriteCacheDir)
+    : paint(painter),
+      text(std::move(fontDir)),
       disk(std::move(spriteCacheDir)),
       queue([this](const std::string& file, int w, int h) {
         Made m = PrepareSprite(disk.Rasterise(file, w, h));
@@ -427,6 +440,20 @@ RenderSystem::Caches::~Caches() { Clear(); }
 // ---- RenderSystem ----
 
 namespace {
+// Whether SDL's GL renderer draws through a software rasteriser (no graphics card).
+bool RasterisesInSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  std::string_view n(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (n.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
 // SDL clears a new window surface although its fresh memory reads as zeros already: the
 // whole pages inside its pixels go back to the kernel, still reading as zeros, so that a
 // headless run resides in them only once it draws a frame (2 MB at 540x960).
@@ -462,9 +489,22 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
     Debug::LogError("Render :: " + error_);
     return;
   }
-  if (!settings_.headless && !settings_.software)
+  bool cpu = settings_.headless || settings_.raster == RenderSettings::Raster::Cpu;
+  if (!cpu) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // A graphics driver that is itself a software rasteriser draws our frames for about
+    // twice what the canvas takes.
+    if (renderer_ && settings_.raster == RenderSettings::Raster::Auto && RasterisesInSoftware(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      cpu = true;
+    }
+  }
+  if (!renderer_) {
+    // The window's pixels shown straight, not through a texture of another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error_ = Format("cannot create a renderer: {0}", SDL_GetError());
     Debug::LogError("Render :: " + error_);
@@ -473,12 +513,20 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   if (settings_.headless) GiveBackUntouchedPixels(SDL_GetWindowSurface(window_));
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  // The software renderer's own triangle filler samples unlike its rotated copies.
-  polygons_ = (info.flags & SDL_RENDERER_ACCELERATED) && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-              std::string_view(info.name ? info.name : "") != "software";
-  Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?",
-                    outputWidth(), outputHeight()));
-  caches_ = std::make_unique<Caches>(settings_.fontDir, settings_.spriteCacheDir);
+  bool software = !(info.flags & SDL_RENDERER_ACCELERATED) || (info.flags & SDL_RENDERER_SOFTWARE) ||
+                  std::string_view(info.name ? info.name : "") == "software";
+  // The canvas writes 32-bit pixels with alpha, or its place, in the top byte.
+  if (software) {
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    Uint32 f = out ? out->format->format : 0;
+    cpu = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+  }
+  painter_ = std::make_unique<Painter>(renderer_, window_, software && cpu);
+  // SDL's software renderer's own triangle filler samples unlike its rotated copies.
+  polygons_ = !software;
+  Debug::Log(Format("Render :: {0} :: {1} :: {2}x{3}", SDL_GetCurrentVideoDriver(),
+                    painter_->cpu() ? "canvas" : info.name ? info.name : "?", outputWidth(), outputHeight()));
+  caches_ = std::make_unique<Caches>(*painter_, settings_.fontDir, settings_.spriteCacheDir);
   engine_.SetService<RenderSystem>(this);
   engine_.sceneLoaded().Subscribe(this, [this](Scene&) { sceneLoaded_ = true; });
   engine_.SetStage(FrameStage::Render, [this](double) {
@@ -508,6 +556,7 @@ RenderSystem::~RenderSystem() {
   if (writer_) writer_->Wait();  // every screenshot written and logged
   writer_.reset();
   caches_.reset();  // textures before their renderer
+  painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -593,9 +642,11 @@ void RenderSystem::Render() {
   }
   DrawFrame();
   if (!screenshots_.empty()) {
-    if (auto img = ReadPixels()) {
+    // The CPU's frame is copied as it lies; the writer turns it into RGBA.
+    bool bgrx = painter_->cpu() && SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if (auto img = bgrx ? ReadOutput() : ReadPixels()) {
       if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
-      writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount());
+      writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount(), bgrx);
     } else {
       for (auto& file : screenshots_)
         Debug::LogError(Format("Screenshot :: {0} :: cannot read the frame back :: {1}", file, SDL_GetError()));
@@ -618,7 +669,7 @@ void RenderSystem::DrawFrame() {
   DrawWorld();
   DrawScreenLayers();
   caches_->DropTextsAhead();  // made for a look this frame did not have
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  painter_->SetClip(nullptr);
   overlay_.Raise();
 
   // Forget size histories, idle text blocks and gone sprites now and then.
@@ -626,26 +677,28 @@ void RenderSystem::DrawFrame() {
     int64_t now = stats_.framesDrawn;
     std::erase_if(caches_->seen, [&](auto& kv) { return kv.second.last < now - 2; });
     std::erase_if(caches_->steady, [&](auto& kv) { return kv.second.seen < now - 2; });
-    std::erase_if(caches_->texts, [&](auto& kv) {
-      if (kv.second.used >= now - 240) return false;
-      if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
-      return true;
-    });
+    auto& texts = caches_->texts;
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.used >= now - 240) {
+        ++it;
+        continue;
+      }
+      painter_->Free(it->second.tex);
+      it = texts.erase(it);
+    }
   }
 }
 
 void RenderSystem::DrawBackdrop() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  painter_->SetClip(nullptr);
+  painter_->Clear({0, 0, 0, 255});
   Viewport v = viewport();
   SDL_Rect clip{v.x, v.y, v.w, v.h};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  painter_->SetClip(&clip);
   Camera* cam = Camera::main();
   SDL_Color bg = ToSdl(cam ? cam->backgroundColor : kDefaultBackground);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
+  bg.a = 255;
+  painter_->FillRect({float(v.x), float(v.y), float(v.w), float(v.h)}, bg, false);
 }
 
 std::optional<PixelImage> RenderSystem::ReadPixels() const {
@@ -656,6 +709,19 @@ std::optional<PixelImage> RenderSystem::ReadPixels() const {
   img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0)
     return std::nullopt;
+  return img;
+}
+
+std::optional<PixelImage> RenderSystem::ReadOutput() const {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out || out->w <= 0 || out->h <= 0 || SDL_RenderFlush(renderer_) != 0) return std::nullopt;
+  PixelImage img;
+  img.width = out->w;
+  img.height = out->h;
+  img.rgba.resize(size_t(out->w) * size_t(out->h) * 4);
+  for (int y = 0; y < out->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), size_t(out->w) * 4,
+                img.rgba.data() + size_t(y) * size_t(out->w) * 4);
   return img;
 }
 
@@ -887,14 +953,14 @@ void RenderSystem::DrawWorld() {
     return;
   }
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  painter_->SetClip(nullptr);
   DrawStillBase(clip);
   stats_.stillSprites = int(still.key.size());
   if (!Empty(redraw)) {
-    SDL_RenderSetClipRect(renderer_, &redraw);
-    SDL_RenderCopy(renderer_, still.under, nullptr, nullptr);
+    painter_->SetClip(&redraw);
+    painter_->Copy(still.under, nullptr, {0, 0, float(still.w), float(still.h)}, 0, nullptr, 0, kWhite, false);
   }
-  SDL_RenderSetClipRect(renderer_, &clip);
+  painter_->SetClip(&clip);
   bool below = true;  // still and below the first moving draw: in `under` as well as `base`
   for (size_t i = 0; i < items.size(); ++i) {
     // As in the count of `under`: a sprite that draws nothing moves nothing.
@@ -944,32 +1010,26 @@ void RenderSystem::DrawStillBase(const SDL_Rect& clip) {
     }
   }
   if (hole.empty()) {
-    SDL_RenderCopy(renderer_, still.base, nullptr, nullptr);
+    painter_->Copy(still.base, nullptr, {0, 0, float(still.w), float(still.h)}, 0, nullptr, 0, kWhite, false);
     return;
   }
   auto& v = caches_->verts;
   AroundHole(hole, still.w, still.h, v);
-  SDL_RenderGeometry(renderer_, still.base, v.data(), int(v.size()), nullptr, 0);
+  painter_->Geometry(&still.base, v.data(), int(v.size()), nullptr, 0, false);
   stats_.backdropHidden = int(bestArea);
 }
 
-bool RenderSystem::ComposeStill(SDL_Texture*& target, int w, int h, size_t count) {
+bool RenderSystem::ComposeStill(Picture& target, int w, int h, size_t count) {
   if (target) {
     int tw = 0, th = 0;
-    SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
-    if (tw != w || th != h) {
-      SDL_DestroyTexture(target);
-      target = nullptr;
-    }
+    painter_->Size(target, tw, th);
+    if (tw != w || th != h) painter_->Free(target);
   }
   if (!target) {
-    target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    target = painter_->MakeTarget(w, h);
     if (!target) return false;
-    // Always copied 1:1, where nearest sampling reads what linear would, for less.
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
   }
-  if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+  if (!painter_->SetTarget(&target)) return false;
   DrawBackdrop();
   auto& items = caches_->items;
   size_t drawn = 0;
@@ -978,7 +1038,7 @@ bool RenderSystem::ComposeStill(SDL_Texture*& target, int w, int h, size_t count
       IssueSprite(caches_->draws[i]);
       ++drawn;
     }
-  SDL_SetRenderTarget(renderer_, nullptr);
+  painter_->SetTarget(nullptr);
   return true;
 }
 
@@ -994,11 +1054,10 @@ void RenderSystem::DrawWorldItem(size_t i, const WorldView& view, const SDL_Rect
       IssueSprite(d);
       return;
     }
-    SDL_Rect keep{};
-    SDL_RenderGetClipRect(renderer_, &keep);
-    SDL_RenderSetClipRect(renderer_, stillClip);
+    SDL_Rect keep = painter_->Clip();
+    painter_->SetClip(stillClip);
     IssueSprite(d);
-    SDL_RenderSetClipRect(renderer_, Empty(keep) ? nullptr : &keep);
+    painter_->SetClip(Empty(keep) ? nullptr : &keep);
   } else if (it.kind == 1) {
     auto* m = static_cast<TextMesh*>(it.c);
     TextStyle st;
@@ -1051,15 +1110,6 @@ void RenderSystem::DrawScreenLayers() {
 // ---- primitives ----
 
 namespace {
-
-SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  return t;
-}
 
 // Clear margins narrower than this share of the image are kept: not worth a smaller texture.
 constexpr float kTrimAtLeast = 0.1f;
@@ -1210,16 +1260,17 @@ RenderSystem::Caches::Made PrepareSprite(SDL_Surface* surf) {
   return m;
 }
 
-// The texture of a prepared image's part (see PrepareSprite).
-SDL_Texture* UploadSprite(SDL_Renderer* r, SDL_Surface* surf, const RenderSystem::Caches::Tex& t) {
-  if (t.part.w == surf->w && t.part.h == surf->h) return MakeTexture(r, surf);
-  SDL_Texture* tex = nullptr;
+// The picture of a prepared image's part (see PrepareSprite); takes the surface.
+Picture UploadSprite(Painter& paint, SDL_Surface* surf, const RenderSystem::Caches::Tex& t) {
+  if (t.part.w == surf->w && t.part.h == surf->h) return paint.Adopt(surf);
+  Picture tex;
   if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
           static_cast<Uint8*>(surf->pixels) + size_t(t.part.y) * size_t(surf->pitch) + size_t(t.part.x) * 4, t.part.w,
           t.part.h, 32, surf->pitch, surf->format->format)) {
-    tex = MakeTexture(r, view);
+    tex = paint.Make(view);
     SDL_FreeSurface(view);
   }
+  SDL_FreeSurface(surf);
   return tex;
 }
 
@@ -1242,7 +1293,7 @@ RenderSystem::Caches::Tex* StandIn(RenderSystem::Caches& c, const std::string& f
 
 // Gives a made picture its texture under `key`: asked at w x h, drawn 1:1 if `exact` and
 // it came out that size. Logs a picture that could not be made, once per file.
-static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats, const std::string& key,
+static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, RenderStats& stats, const std::string& key,
                                           RenderSystem::Caches::Made made, int w, int h, bool exact, const std::string& file,
                                           const std::string& path, bool ahead = false) {
   if (!made.surface && made.error.empty()) made.error = SDL_GetError();
@@ -1250,14 +1301,15 @@ static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer*
   t.used = stats.framesDrawn;
   t.exact = exact;
   t.id = c.nextTexId++;
-  if (SDL_Surface* surf = made.surface) {
+  bool rasterised = made.surface != nullptr;
+  if (SDL_Surface* surf = std::exchange(made.surface, nullptr)) {
     // nanosvg keeps the aspect: a stretched sprite is drawn scaled, never 1:1.
     t.exact = exact && surf->w == w && surf->h == h;
-    t.tex = UploadSprite(r, surf, t);
+    t.tex = UploadSprite(c.paint, surf, t);
     t.bytes = size_t(t.part.w) * size_t(t.part.h) * 4;
   }
   if (!t.tex && c.failed.insert(file).second)
-    Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", path, made.surface ? SDL_GetError() : made.error));
+    Debug::LogError(Format("Render :: {0} :: cannot rasterise :: {1}", path, rasterised ? SDL_GetError() : made.error));
   c.spriteBytes += t.bytes;
   // Made ahead: for the next drawn frame, which marks its file (see Tex::ahead).
   if (ahead) {
@@ -1277,7 +1329,7 @@ static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer*
     for (auto& [used, k] : byAge) {
       if (c.spriteBytes <= kSpriteBudget * 3 / 4) break;
       auto it = c.sprites.find(k);
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      c.paint.Free(it->second.tex);
       c.spriteBytes -= it->second.bytes;
       c.sprites.erase(it);
     }
@@ -1288,7 +1340,7 @@ static RenderSystem::Caches::Tex* Install(RenderSystem::Caches& c, SDL_Renderer*
 
 // The texture for drawing a sprite whose whole image is fullW x fullH pixels. While the
 // caches collect, a texture still to be made is noted and null returned.
-static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Renderer* r, RenderStats& stats,
+static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, RenderStats& stats,
                                                 const Sprite& s, float fullW, float fullH) {
   auto make = [&](const std::string& key, int w, int h, bool exact) -> RenderSystem::Caches::Tex* {
     if (s.vector && c.collect) {
@@ -1312,7 +1364,7 @@ static RenderSystem::Caches::Tex* SpriteTexture(RenderSystem::Caches& c, SDL_Ren
       made = PrepareSprite(IMG_Load(s.file.c_str()));
     }
     if (s.vector) ++stats.svgRasterised;
-    return Install(c, r, stats, key, std::move(made), w, h, exact, s.file, s.path);
+    return Install(c, stats, key, std::move(made), w, h, exact, s.file, s.path);
   };
 
   if (!s.vector) {
@@ -1362,7 +1414,7 @@ bool RenderSystem::ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 s
   if (center.x + radius < 0 || center.y + radius < 0 || center.x - radius > float(outputWidth()) ||
       center.y - radius > float(outputHeight()))
     return false;
-  auto* t = SpriteTexture(*caches_, renderer_, stats_, sprite, size.x / spanU, size.y / spanV);
+  auto* t = SpriteTexture(*caches_, stats_, sprite, size.x / spanU, size.y / spanV);
   if (!t || !t->tex) return false;
   // The asked part in image pixels, then the share of it the texture holds.
   int sx0 = int(std::lround(uv.u0 * float(t->w))), sx1 = int(std::lround(uv.u1 * float(t->w)));
@@ -1424,16 +1476,9 @@ bool RenderSystem::ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 s
 }
 
 void RenderSystem::IssueSprite(const SpriteDraw& d) {
-  SDL_Texture* tex = d.t->tex;
-  SDL_SetTextureColorMod(tex, d.color.r, d.color.g, d.color.b);
-  SDL_SetTextureAlphaMod(tex, d.color.a);
-  SDL_SetTextureBlendMode(tex, d.t->opaque && d.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (d.angle == 0 && d.flip == 0) {
-    SDL_RenderCopyF(renderer_, tex, &d.src, &d.dst);
-    return;
-  }
+  bool blend = !(d.t->opaque && d.color.a == 255);
   if (!polygons_ || d.angle == 0 || !d.wholeImage || d.t->hull.empty()) {
-    SDL_RenderCopyExF(renderer_, tex, &d.src, &d.dst, -d.angle, &d.center, SDL_RendererFlip(d.flip));
+    painter_->Copy(d.t->tex, &d.src, d.dst, -d.angle, &d.center, d.flip, d.color, blend);
     return;
   }
   // A turned sprite as its hull: the same mapping of the image, over fewer pixels.
@@ -1454,9 +1499,7 @@ void RenderSystem::IssueSprite(const SpriteDraw& d) {
   auto& idx = caches_->indices;
   idx.clear();
   for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderGeometry(renderer_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
+  painter_->Geometry(&d.t->tex, v.data(), int(v.size()), idx.data(), int(idx.size()), blend);
 }
 
 void RenderSystem::DrawSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
@@ -1474,13 +1517,13 @@ void RenderSystem::InstallAhead() {
     if (!made) return !caches_->queue.Known(j.key);
     ++stats_.svgRasterised;
     pixels += int64_t(j.w) * j.h;
-    Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path, true);
+    Install(*caches_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path, true);
     return true;
   });
   auto& jobs = caches_->textJobs;
   size_t n = std::min(jobs.size(), kAheadTextsPerFrame);
   for (size_t i = 0; i < n; ++i)
-    caches_->textsAhead[jobs[i].key] = MakeTextBlock(*caches_, renderer_, jobs[i].text, jobs[i].style, jobs[i].px);
+    caches_->textsAhead[jobs[i].key] = MakeTextBlock(*caches_, jobs[i].text, jobs[i].style, jobs[i].px);
   jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(n));
 }
 
@@ -1515,7 +1558,7 @@ void RenderSystem::RasteriseAhead() {
       auto made = caches_->queue.Take(j.key, false);
       if (!made) return !caches_->queue.Known(j.key);
       ++stats_.svgRasterised;
-      Install(*caches_, renderer_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
+      Install(*caches_, stats_, j.key, std::move(*made), j.w, j.h, j.exact, j.file, j.path);
       return true;
     });
     if (!jobs.empty()) caches_->queue.WaitFinished(finished, until);
@@ -1527,11 +1570,7 @@ void RenderSystem::RasteriseAhead() {
 void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color color) {
   if (!ok() || caches_->collect || color.a <= 0.002f || size.x <= 0 || size.y <= 0) return;
   if (std::fabs(angleDeg) < 1e-3f) {
-    SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FRect r{center.x - size.x / 2, center.y - size.y / 2, size.x, size.y};
-    SDL_RenderFillRectF(renderer_, &r);
+    painter_->FillRect({center.x - size.x / 2, center.y - size.y / 2, size.x, size.y}, ToSdl(color), true);
     return;
   }
   Vector2 hx = RotateScreen({size.x / 2, 0}, angleDeg), hy = RotateScreen({0, size.y / 2}, angleDeg);
@@ -1541,19 +1580,16 @@ void RenderSystem::DrawRect(Vector2 center, Vector2 size, float angleDeg, Color 
 
 void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const std::vector<RenderVertex>& vertices) {
   if (!ok() || vertices.size() < 3 || (caches_->collect && !sprite)) return;
-  SDL_Texture* tex = nullptr;
+  const Picture* tex = nullptr;
   const SDL_Rect* part = nullptr;
   int imageW = 1, imageH = 1;
   if (sprite) {
-    auto* t = SpriteTexture(*caches_, renderer_, stats_, *sprite, spriteSize.x, spriteSize.y);
+    auto* t = SpriteTexture(*caches_, stats_, *sprite, spriteSize.x, spriteSize.y);
     if (!t || !t->tex || caches_->collect) return;
-    tex = t->tex;
+    tex = &t->tex;
     if (t->part.w != t->w || t->part.h != t->h) part = &t->part;
     imageW = std::max(1, t->w);
     imageH = std::max(1, t->h);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   auto& v = caches_->verts;
   v.clear();
@@ -1567,14 +1603,13 @@ void RenderSystem::DrawTriangles(const Sprite* sprite, Vector2 spriteSize, const
   }
   for (auto& p : vertices)
     v.push_back({{p.position.x, p.position.y}, ToSdl(p.color), {(p.uv.x - ou) * su, (p.uv.y - ov) * sv}});
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if (!tex) {
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size() / 3 * 3), nullptr, 0);
+  if (!tex || painter_->cpu()) {
+    painter_->Geometry(tex, v.data(), int(v.size() / 3 * 3), nullptr, 0, true);
     return;
   }
-  // One call per textured triangle: the software renderer reads a pair of triangles in
+  // One call per textured triangle: SDL's software renderer reads a pair of triangles in
   // one call as a rectangle when it can, and gets a fan's pairs wrong.
-  for (size_t i = 0; i + 3 <= v.size(); i += 3) SDL_RenderGeometry(renderer_, tex, &v[i], 3, nullptr, 0);
+  for (size_t i = 0; i + 3 <= v.size(); i += 3) painter_->Geometry(tex, &v[i], 3, nullptr, 0, true);
 }
 
 namespace {
@@ -1590,7 +1625,7 @@ std::string TextKey(std::string_view text, const TextStyle& s, int wrapPx) {
 }  // namespace
 
 // A text block's texture, rendered at px pixels to its style's size.
-static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, SDL_Renderer* r, std::string_view text,
+static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, std::string_view text,
                                                const TextStyle& style, int px) {
   float renderScale = float(px) / style.size;
   TextStyle rs = style;
@@ -1598,10 +1633,9 @@ static RenderSystem::Caches::Tex MakeTextBlock(RenderSystem::Caches& c, SDL_Rend
   SDL_Surface* surf = c.text.Render(runs, rs, renderScale);
   RenderSystem::Caches::Tex e;
   if (surf) {
-    e.tex = MakeTexture(r, surf);
     e.w = surf->w;
     e.h = surf->h;
-    SDL_FreeSurface(surf);
+    e.tex = c.paint.Adopt(surf);
   }
   return e;
 }
@@ -1650,7 +1684,7 @@ void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float
       e = a->second;
       c.textsAhead.erase(a);
     } else {
-      e = MakeTextBlock(c, renderer_, text, style, px);
+      e = MakeTextBlock(c, text, style, px);
     }
     e.exact = px == exactPx;
     ++stats_.textRendered;
@@ -1668,10 +1702,8 @@ void RenderSystem::DrawText(std::string_view text, const TextStyle& style, float
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
   }
-  SDL_SetTextureColorMod(t->tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t->tex, Channel(alpha));
-  if (std::fabs(angleDeg) < 1e-3f) SDL_RenderCopyF(renderer_, t->tex, nullptr, &dst);
-  else SDL_RenderCopyExF(renderer_, t->tex, nullptr, &dst, -angleDeg, nullptr, SDL_FLIP_NONE);
+  painter_->Copy(t->tex, nullptr, dst, std::fabs(angleDeg) < 1e-3f ? 0.0 : -angleDeg, nullptr, 0,
+                 {255, 255, 255, Channel(alpha)}, true);
 }
 
 }  // namespace QV

@@ -1,6 +1,8 @@
 #pragma once
 // The renderer: an SDL window (a real one, or one on the offscreen video driver when
-// headless) with an SDL renderer, registered as the engine's render stage and service.
+// headless), registered as the engine's render stage and service. Frames are drawn by
+// SDL's GL renderer on a graphics card, else on the CPU by the game's canvas into the
+// window's pixels (headless, and where GL itself would rasterise in software).
 //
 // A drawn frame: the window is cleared black and a 9:16 area, letterboxed in it, takes
 // the main camera's background; then the world (sprite renderers, text meshes and line
@@ -34,12 +36,17 @@ struct SDL_Rect;
 namespace QV {
 
 class Engine;
+class Painter;
+struct Picture;
 
 struct RenderSettings {
   bool headless = false;        // offscreen video driver and the software renderer
   int width = 540, height = 960;  // window (or offscreen target) size in pixels
   bool resizable = true;
-  bool software = false;        // pin the software renderer in a window too
+  // How a window draws; headless frames are always drawn on the CPU, by the game's canvas.
+  // Auto: with SDL's GL renderer, unless its driver is a software rasteriser, then on the
+  // CPU; Gpu: with the GL renderer whatever its driver; Cpu: on the CPU.
+  enum class Raster { Auto, Gpu, Cpu } raster = Raster::Auto;
   bool vsync = true;            // window only
   // Compose the sprites of the world that hold still into one backdrop texture, drawn
   // each frame in their place. Only while every frame is drawn.
@@ -184,17 +191,20 @@ class RenderSystem {
   void DrawWorldItem(size_t index, const WorldView& view, const SDL_Rect* stillClip);
   // Draws the backdrop and the first `count` still sprites of this frame into `target`
   // (made or remade at w x h); false when the renderer has no render targets.
-  bool ComposeStill(SDL_Texture*& target, int w, int h, size_t count);
+  bool ComposeStill(Picture& target, int w, int h, size_t count);
   void DrawScreenLayers();
   bool ResolveSprite(const Sprite& sprite, Vector2 center, Vector2 size, float angleDeg, Color color, UvRect uv,
                      bool flipX, bool flipY, SpriteDraw& out);
   void IssueSprite(const SpriteDraw& d);
+  // The CPU-drawn output's pixels as they lie in memory (blue, green, red, unused).
+  std::optional<PixelImage> ReadOutput() const;
 
   Engine& engine_;
   RenderSettings settings_;
   std::string error_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;  // where the draws go
   bool videoInit_ = false;
   bool polygons_ = false;  // turned sprites drawn as their hulls (not on the software renderer)
   bool sceneLoaded_ = false;  // since the last drawn frame: its sprites are rasterised side by side

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/engine/game_object.h"
 #include "platform/render/sprite_renderer.h"
@@ -28,17 +30,20 @@ TEST_F(VisualSceneTest, HeadlessScreenshotShowsTheScene) {
   CheckVisualScene(*img, 0.06f);
 }
 
-// Run in a child process under xvfb-run, so the picture comes through the x11 window path.
+// Run in a child process under xvfb-run, so the picture comes through the x11 window path:
+// once through SDL's GL renderer, once drawn on the CPU by the canvas.
 TEST_F(EngineTest, VisualSceneInAWindow) {
-  if (std::getenv("PZ_WINDOW_CHILD")) {
+  if (const char* child = std::getenv("PZ_WINDOW_CHILD")) {
     Resources::SetRoot(RenderDataDir());
     Sprites::ClearCache();
-    RenderSettings s;  // a real window: accelerated renderer when there is one
+    RenderSettings s;
+    bool gpu = std::string_view(child) == "gpu";
+    s.raster = gpu ? RenderSettings::Raster::Gpu : RenderSettings::Raster::Cpu;
     RenderSystem window(*engine, s);
     ASSERT_TRUE(window.ok()) << window.error();
     BuildVisualScene(scene());
     RunFrames(2);
-    window.RequestScreenshot("visual_scene_window.png");
+    window.RequestScreenshot(std::string("visual_scene_window_") + child + ".png");
     RunFrames(1);
     // Through the GL renderer too: the still backdrop, and turned sprites drawn as their
     // hulls, give what plain drawing gives. The square turns under the still circle.
@@ -69,24 +74,29 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
       disc->transform().SetLocalRotationZ(5.0f * float(i));
       composed = frame(i);
     }
-    EXPECT_GT(window.stats().backdropHidden, 0) << "no part of the backdrop was left out";
+    // Only GL pays for the copy there; on the CPU it is a row copy, cheaper than cutting.
+    if (gpu) EXPECT_GT(window.stats().backdropHidden, 0) << "no part of the backdrop was left out";
     window.SetComposeStill(false);
     direct = frame(11);
     EXPECT_TRUE(composed.rgba == direct.rgba) << "leaving the hidden backdrop out changed the picture";
     return;
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  std::filesystem::remove("visual_scene_window.png");
-  // The x11 video driver and the GL driver it loads keep allocations past exit: no leak
-  // report for the child (the headless test covers our own code with it).
-  std::string cmd =
-      "xvfb-run -a -s \"-screen 0 1080x1920x24\" env PZ_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 "
-      "ASAN_OPTIONS=detect_leaks=0 " +
-      std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=EngineTest.VisualSceneInAWindow > visual_scene_window.log 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see visual_scene_window.log";
-  auto img = PixelImage::LoadPng("visual_scene_window.png");
-  ASSERT_TRUE(img);
-  CheckVisualScene(*img, 0.1f);
+  for (std::string child : {"gpu", "cpu"}) {
+    SCOPED_TRACE(child);
+    std::string png = "visual_scene_window_" + child + ".png", log = "visual_scene_window_" + child + ".log";
+    std::filesystem::remove(png);
+    // The x11 video driver and the GL driver it loads keep allocations past exit: no leak
+    // report for the child (the headless test covers our own code with it).
+    std::string cmd = "xvfb-run -a -s \"-screen 0 1080x1920x24\" env PZ_WINDOW_CHILD=" + child +
+                      " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                      std::filesystem::read_symlink("/proc/self/exe").string() +
+                      " --gtest_filter=EngineTest.VisualSceneInAWindow > " + log + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << log;
+    auto img = PixelImage::LoadPng(png);
+    ASSERT_TRUE(img);
+    CheckVisualScene(*img, 0.1f);
+  }
 }
 
 }  // namespace QV::Testing
