@@ -179,6 +179,26 @@ void BM_HudSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_HudSprites);
 
+// The same sprites off the pixel grid, as positions scaled from a design canvas fall.
+void BM_HudShifted(benchmark::State& state) {
+  Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);
+  std::vector<Copy> copies;
+  int64_t n = 0;
+  for (int i = 0; i < 20; ++i) {
+    Copy c;
+    c.sw = 80, c.sh = 80, c.dw = 80, c.dh = 80;
+    c.dx = float(10 + (i % 6) * 88) + 0.5f, c.dy = float(20 + (i / 6) * 230) + 0.25f;
+    copies.push_back(c);
+    n += Covered(icon.source(), c);
+  }
+  for (auto _ : state) {
+    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, icon.source(), c);
+    benchmark::ClobberMemory();
+  }
+  Report(state, n);
+}
+BENCHMARK(BM_HudShifted);
+
 // The same sprites drawn scaled (unturned), as buttons and labels at another size are.
 void BM_HudScaled(benchmark::State& state) {
   Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);

@@ -113,8 +113,11 @@ inline uint32_t SampleNearest(const Source& s, int64_t u, int64_t v) {
   return RowOf(s, ClampIndex(v >> kFrac, s.h))[ClampIndex(u >> kFrac, s.w)];
 }
 
-int64_t ToFixed(double v) { return int64_t(std::llround(std::clamp(v, -2.0 * kMaxImageSide, 2.0 * kMaxImageSide) * kOne)); }
-int64_t StepToFixed(double v) { return int64_t(std::llround(std::clamp(v, -1e6, 1e6) * kOne)); }
+// Truncated, not rounded: a 2^-32 of a pixel shows nowhere.
+// (A NaN becomes the low end.)
+inline double Clamped(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+int64_t ToFixed(double v) { return int64_t(Clamped(v, -2.0 * kMaxImageSide, 2.0 * kMaxImageSide) * kOne); }
+int64_t StepToFixed(double v) { return int64_t(Clamped(v, -1e6, 1e6) * kOne); }
 
 // The integer range [lo, hi] (clamped to [a, b]) of x with lo <= x <= hi real.
 bool IntRange(double lo, double hi, int a, int b, int& outLo, int& outHi) {
@@ -366,18 +369,78 @@ void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, con
   for (int i = 0; i < n; ++i) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, w[i].wx, wy, mod);
 }
 
+// Unscaled but off the pixel grid: every pixel has the same weights, so four at a time.
+// Pixel i reads r0[i], r0[i + 1], r1[i], r1[i + 1].
+template <bool kMod, bool kBlend>
+void ShiftedRow(uint32_t* out, int n, const uint32_t* r0, const uint32_t* r1, int fx, int fy, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), alpha = _mm_set1_epi32(int(kOpaque));
+  const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_set1_epi16(short(256 - fy));
+  const __m128i wx1 = _mm_set1_epi16(short(fx)), wx0 = _mm_set1_epi16(short(256 - fx));
+  auto lerp = [&](__m128i a, __m128i b, __m128i w0, __m128i w1) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)), k128), 8);
+  };
+  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i a = load(r0 + i), b = load(r0 + i + 1), c = load(r1 + i), d = load(r1 + i + 1);
+    bool opaque = false;
+    if (kBlend) {
+      __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+      __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)), alpha);
+      opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+    }
+    __m128i lo = lerp(lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero), wy0, wy1),
+                      lerp(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero), wy0, wy1), wx0, wx1);
+    __m128i hi = lerp(lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero), wy0, wy1),
+                      lerp(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero), wy0, wy1), wx0, wx1);
+    if (kMod) {
+      lo = Div255x16(_mm_mullo_epi16(lo, mod));
+      hi = Div255x16(_mm_mullo_epi16(hi, mod));
+    }
+    __m128i* o = reinterpret_cast<__m128i*>(out + i);
+    if (kBlend && !(!kMod && opaque)) {
+      __m128i q = _mm_loadu_si128(o);
+      lo = Over16(lo, _mm_unpacklo_epi8(q, zero), AlphaOf(lo));
+      hi = Over16(hi, _mm_unpackhi_epi8(q, zero), AlphaOf(hi));
+    }
+    _mm_storeu_si128(o, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+  }
+  const ptrdiff_t down = reinterpret_cast<const char*>(r1) - reinterpret_cast<const char*>(r0);
+  for (; i < n; ++i)
+    FilterPut<kMod, kBlend>(out[i], reinterpret_cast<const char*>(r0 + i), down, WeightsX(fx), _mm_set1_epi16(short(fy)), mod);
+}
+
 // The steps k in [0, n) with lo <= a + d k <= hi, narrowing [k0, k1).
 void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+  if (k0 >= k1) return;
   if (d == 0) {
     if (a < lo || a > hi) k1 = k0;
     return;
   }
-  if (d < 0) {  // mirror: lo <= a + d k <= hi  <=>  -hi <= -a - d k <= -lo
-    std::swap(lo, hi);
-    lo = -lo, hi = -hi, a = -a, d = -d;
+  constexpr int64_t kFar = int64_t(1) << 46;  // steps beyond any image, where d k could overflow
+  if (d > kFar || d < -kFar) {
+    k1 = k0;
+    return;
   }
-  k0 = std::max(k0, -FloorDivPos(a - lo, d));  // ceil((lo - a) / d)
-  k1 = std::min(k1, FloorDivPos(hi - a, d) + 1);
+  // Estimated in floating point, then the ends settled exactly; when that fails the run is
+  // left empty, which is always safe (its pixels are clamped instead).
+  double r = 1.0 / double(d), ka = (double(lo) - double(a)) * r, kb = (double(hi) - double(a)) * r;
+  if (d < 0) std::swap(ka, kb);
+  // Truncated: within one of the exact ends, which the checks below settle.
+  const double first = double(k0), last = double(k1 - 1);
+  int64_t s = int64_t(Clamped(ka, first, last)), e = int64_t(Clamped(kb, first, last));
+  auto in = [&](int64_t k) {
+    int64_t t = a + d * k;
+    return t >= lo && t <= hi;
+  };
+  for (int i = 0; i < 3 && s <= e && !in(s); ++i) ++s;
+  for (int i = 0; i < 3 && s <= e && !in(e); ++i) --e;
+  if (s > e || !in(s) || !in(e)) {
+    k1 = k0;
+    return;
+  }
+  k0 = s, k1 = e + 1;
 }
 
 // A span cut into the pixels whose samples need clamping to the image's edge and the run
@@ -385,6 +448,7 @@ void Within(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& k0, int64_t& 
 template <bool kMod, bool kBlend>
 void LinearSpan(uint32_t* row, const Span& sp, const Source& img, __m128i mod) {
   int64_t n = sp.x1 - sp.x0, k0 = 0, k1 = n;
+  if (n < 8) k1 = 0;  // not worth finding out
   // Unclamped, a sample's left and upper texels must be at most the second last.
   Within(sp.u0, sp.du, 0, (int64_t(img.w - 1) << kFrac) - 1, k0, k1);
   Within(sp.v0, sp.dv, 0, img.h > 1 ? (int64_t(img.h - 1) << kFrac) - 1 : -1, k0, k1);
@@ -469,6 +533,37 @@ struct Brush {
         blend ? ScaledRow<false, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<false, false>(out, n, r0, down, fy, cols, mod);
       else
         blend ? ScaledRow<true, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<true, false>(out, n, r0, down, fy, cols, mod);
+    }
+  }
+  // An unturned, unscaled draw off the pixel grid (du one texel): rows ya..yb, columns
+  // xa..xb sampling at u0 + du k, row y at vAt(y).
+  template <class VAt>
+  void Shifted(const Image& target, int xa, int xb, int ya, int yb, int64_t u0, VAt vAt) const {
+    const int64_t n = xb - xa + 1;
+    // The columns whose texel pairs lie inside the image; those either side are clamped.
+    const int64_t xi0 = u0 >> kFrac;
+    const int64_t k0 = std::clamp<int64_t>(-xi0, 0, n), k1 = std::clamp<int64_t>(img.w - 1 - xi0, k0, n);
+    const int fx = int(u0 >> (kFrac - 8)) & 255;
+    const bool blend = copy.blend == Blend::Alpha;
+    for (int y = ya; y <= yb; ++y) {
+      uint32_t* out = RowOf(target, y);
+      const int64_t v = vAt(y);
+      Span sp{xa, xb + 1, u0, v, int64_t(1) << kFrac, 0};
+      if (v < 0 || v >= (int64_t(img.h - 1) << kFrac) || k0 >= k1) {
+        (*this)(out, sp);
+        continue;
+      }
+      if (k0 > 0) (*this)(out, Span{xa, xa + int(k0), u0, v, sp.du, 0});
+      if (k1 < n) (*this)(out, Span{xa + int(k1), xb + 1, u0 + (k1 << kFrac), v, sp.du, 0});
+      const int yi = int(v >> kFrac), fy = int(v >> (kFrac - 8)) & 255;
+      const uint32_t* r0 = RowOf(img, yi) + xi0 + k0;
+      const uint32_t* r1 = RowOf(img, yi + 1) + xi0 + k0;
+      uint32_t* o = out + xa + k0;
+      const int m = int(k1 - k0);
+      if (white)
+        blend ? ShiftedRow<false, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<false, false>(o, m, r0, r1, fx, fy, mod);
+      else
+        blend ? ShiftedRow<true, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<true, false>(o, m, r0, r1, fx, fy, mod);
     }
   }
 #endif
@@ -605,6 +700,10 @@ void Draw(const Image& target, const Clip& clip, const Source& image, const Copy
       return;
     }
 #if defined(__SSE2__)
+    if (paint.CanScale() && sp.du == int64_t(1) << kFrac) {
+      paint.Shifted(target, xa, xb, ya, yb, sp.u0, vAt);
+      return;
+    }
     if (paint.CanScale()) {
       paint.Scaled(target, xa, xb, ya, yb, sp.u0, sp.du, vAt);
       return;
@@ -696,10 +795,16 @@ Edge MakeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
   return e;
 }
 
+// An attribute linear over the triangle: at pixel (x, y) it is a0 + ax x + ay y.
+struct Plane {
+  double a0 = 0, ax = 0, ay = 0;
+  double At(int64_t x, int64_t y) const { return a0 + ax * double(x) + ay * double(y); }
+};
+
 void Triangle(const Image& target, const Box& box, const Source* tex, const Vertex* v, Blend blend) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > kMaxVertex ||
-        std::fabs(v[i].y) > kMaxVertex || !std::isfinite(v[i].u) || !std::isfinite(v[i].v))
+        std::fabs(v[i].y) > kMaxVertex || !(std::fabs(v[i].u) <= kMaxVertex) || !(std::fabs(v[i].v) <= kMaxVertex))
       return;
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
@@ -714,80 +819,107 @@ void Triangle(const Image& target, const Box& box, const Source* tex, const Vert
     area = -area;
   }
   // The edge opposite each vertex: its weight at a pixel is that edge's E / area.
-  Edge e[3] = {MakeEdge(X[ib], Y[ib], X[ic], Y[ic]), MakeEdge(X[ic], Y[ic], X[ia], Y[ia]),
-               MakeEdge(X[ia], Y[ia], X[ib], Y[ib])};
+  const Edge e[3] = {MakeEdge(X[ib], Y[ib], X[ic], Y[ic]), MakeEdge(X[ic], Y[ic], X[ia], Y[ia]),
+                     MakeEdge(X[ia], Y[ia], X[ib], Y[ib])};
   const Vertex* vv[3] = {&v[ia], &v[ib], &v[ic]};
   int64_t ymin = std::min({Y[0], Y[1], Y[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   constexpr int64_t half = 1 << (kSub - 1);
   // Pixel y's centre is y * 256 + 128.
-  int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
-  int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
-  int xlo = int(std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub)));
-  int xhi = int(std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1));
+  const int ya = int(std::max<int64_t>(box.y0, FloorDivPos(ymin - half, 1 << kSub)));
+  const int yb = int(std::min<int64_t>(box.y1 - 1, FloorDivPos(ymax - half, 1 << kSub) + 1));
+  const int64_t xlo = std::max<int64_t>(box.x0, FloorDivPos(xmin - half, 1 << kSub));
+  const int64_t xhi = std::min<int64_t>(box.x1 - 1, FloorDivPos(xmax - half, 1 << kSub) + 1);
   if (ya > yb || xlo > xhi) return;
 
+  // Along a row each edge's E(x) = E(0) + step x, and a pixel is inside when E + bias > 0
+  // for all three.
+  int64_t step[3];
+  double rstep[3];
+  for (int k = 0; k < 3; ++k) {
+    step[k] = -e[k].ey << kSub;
+    rstep[k] = step[k] != 0 ? 1.0 / double(step[k]) : 0.0;
+  }
+  const double inv = 1.0 / double(area);
+  auto plane = [&](auto get) {
+    Plane p;
+    for (int k = 0; k < 3; ++k) {
+      double a = get(*vv[k]) * inv;
+      p.a0 += a * double(e[k].At(half, half));
+      p.ax += a * double(step[k]);
+      p.ay += a * double(e[k].ex << kSub);
+    }
+    return p;
+  };
   const bool oneColour = std::memcmp(&v[0].color, &v[1].color, sizeof(Color)) == 0 &&
                          std::memcmp(&v[0].color, &v[2].color, sizeof(Color)) == 0;
+  // Texel coordinates, shifted to between texel centres for filtering.
+  const Plane pu = tex ? plane([&](const Vertex& q) { return double(q.u) * tex->w - 0.5; }) : Plane{};
+  const Plane pv = tex ? plane([&](const Vertex& q) { return double(q.v) * tex->h - 0.5; }) : Plane{};
+  Plane pc[4];
+  uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
+  if (!oneColour)
+    for (int k = 0; k < 4; ++k) pc[k] = plane([&](const Vertex& q) { return double(q.color.*channels[k]); });
   // Textured in one colour: the image drawn as Draw does, the colour its mod.
   Copy look;
   look.mod = v[0].color;
   look.blend = blend;
   const Source none{};
   const Brush paint(tex ? *tex : none, look);
-  const double inv = 1.0 / double(area);
   const int64_t bias = int64_t(1) << (kFrac - 9);
+  const int64_t du = StepToFixed(pu.ax), dv = StepToFixed(pv.ax);
+
   for (int y = ya; y <= yb; ++y) {
-    int64_t pyf = (int64_t(y) << kSub) + half;
-    // Each edge bounds x: E(x) + bias > 0 with E(x) = E(0) - ey * 256 * x.
-    int64_t lo = xlo, hi = xhi;
-    for (const Edge& ed : e) {
-      int64_t e0 = ed.At(half, pyf) + ed.bias;
-      int64_t step = -ed.ey << kSub;
-      if (step == 0) {
-        if (e0 <= 0) hi = lo - 1;
-      } else if (step > 0) {
-        lo = std::max(lo, FloorDivPos(-e0, step) + 1);  // e0 + step x > 0
+    const int64_t pyf = (int64_t(y) << kSub) + half;
+    int64_t e0[3];
+    for (int k = 0; k < 3; ++k) e0[k] = e[k].At(half, pyf) + e[k].bias;
+    auto inside = [&](int64_t x) {
+      return e0[0] + step[0] * x > 0 && e0[1] + step[1] * x > 0 && e0[2] + step[2] * x > 0;
+    };
+    // The ends estimated in floating point, then settled on the exact test.
+    double lo = double(xlo), hi = double(xhi);
+    for (int k = 0; k < 3; ++k) {
+      if (step[k] == 0) {
+        if (e0[k] <= 0) hi = lo - 10;
+      } else if (step[k] > 0) {
+        lo = std::max(lo, double(-e0[k]) * rstep[k]);  // x > -E(0) / step
       } else {
-        hi = std::min(hi, FloorDivPos(e0 - 1, -step));  // e0 + step x > 0: x < e0 / -step
+        hi = std::min(hi, double(-e0[k]) * rstep[k]);  // x < -E(0) / step
       }
     }
-    if (lo > hi) continue;
+    if (lo > hi + 2) continue;
+    // Truncated: within a pixel or two of the ends, which the checks below settle.
+    int64_t x0 = int64_t(Clamped(lo, double(xlo), double(xhi)));
+    int64_t x1 = int64_t(Clamped(hi, double(xlo), double(xhi)));
+    if (x0 > x1) std::swap(x0, x1);
+    for (int i = 0; i < 3 && x0 <= x1 && !inside(x0); ++i) ++x0;
+    for (int i = 0; i < 3 && x1 >= x0 && !inside(x1); ++i) --x1;
+    if (x0 > x1 || !inside(x0) || !inside(x1)) continue;
+    for (int i = 0; i < 3 && x0 > xlo && inside(x0 - 1); ++i) --x0;
+    for (int i = 0; i < 3 && x1 < xhi && inside(x1 + 1); ++i) ++x1;
+
     uint32_t* row = RowOf(target, y);
     if (!tex && oneColour) {
-      FillSpan(row, int(lo), int(hi) + 1, Argb(v[0].color), blend);
+      FillSpan(row, int(x0), int(x1) + 1, Argb(v[0].color), blend);
       continue;
     }
-    // Vertex weights at the span's first pixel and their step per pixel; any attribute
-    // is then linear along the span.
-    double w0[3], dw[3];
-    for (int k = 0; k < 3; ++k) {
-      w0[k] = double(e[k].At((lo << kSub) + half, pyf)) * inv;
-      dw[k] = double(-e[k].ey << kSub) * inv;
-    }
-    auto at = [&](auto get) { return w0[0] * get(*vv[0]) + w0[1] * get(*vv[1]) + w0[2] * get(*vv[2]); };
-    auto per = [&](auto get) { return dw[0] * get(*vv[0]) + dw[1] * get(*vv[1]) + dw[2] * get(*vv[2]); };
-    auto getU = [&](const Vertex& q) { return double(q.u) * (tex ? tex->w : 0); };
-    auto getV = [&](const Vertex& q) { return double(q.v) * (tex ? tex->h : 0); };
-    Span sp{int(lo), int(hi) + 1, 0, 0, 0, 0};
+    Span sp{int(x0), int(x1) + 1, 0, 0, 0, 0};
     if (tex) {
-      sp.u0 = ToFixed(at(getU) - 0.5) + bias, sp.du = StepToFixed(per(getU));
-      sp.v0 = ToFixed(at(getV) - 0.5) + bias, sp.dv = StepToFixed(per(getV));
+      sp.u0 = ToFixed(pu.At(x0, y)) + bias, sp.du = du;
+      sp.v0 = ToFixed(pv.At(x0, y)) + bias, sp.dv = dv;
       if (oneColour) {
         if (!paint.Aligned(row, sp)) paint(row, sp);
         continue;
       }
     }
     // Shaded: the colour stepped per pixel.
-    const auto chan = [](uint8_t Color::*m) { return [m](const Vertex& q) { return double(q.color.*m); }; };
-    uint8_t Color::*const channels[4] = {&Color::r, &Color::g, &Color::b, &Color::a};
-    double ch[4], dch[4];
-    for (int k = 0; k < 4; ++k) ch[k] = at(chan(channels[k])) + 0.5, dch[k] = per(chan(channels[k]));
-    int64_t u = sp.u0, vv2 = sp.v0;
-    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vv2 += sp.dv) {
+    double ch[4];
+    for (int k = 0; k < 4; ++k) ch[k] = pc[k].At(x0, y) + 0.5;
+    int64_t u = sp.u0, vq = sp.v0;
+    for (int x = sp.x0; x < sp.x1; ++x, u += sp.du, vq += sp.dv) {
       Color col;
-      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + dch[k] * (x - sp.x0), 0.0, 255.0));
-      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vv2), col) : Argb(col);
+      for (int k = 0; k < 4; ++k) col.*channels[k] = uint8_t(std::clamp(ch[k] + pc[k].ax * (x - sp.x0), 0.0, 255.0));
+      uint32_t p = tex ? Modulate(SampleLinear(*tex, u, vq), col) : Argb(col);
       Put(row[x], p, blend);
     }
   }

@@ -175,6 +175,15 @@ TEST(CanvasDraw, MatchesTheDefinitionTurnedScaledFlippedAndClipped) {
     c.sw = 7, c.sh = 1;
     cases.push_back({"one pixel high", c, {0, 0, 1 << 20, 1 << 20}, &line});
   }
+  cases.push_back({"unscaled off the grid", copy(10.3f, 7.6f, 37, 29, 0)});
+  cases.push_back({"unscaled off the grid, partly outside", copy(-5.5f, 60.25f, 37, 29, 0)});
+  {
+    Copy c = copy(30.5f, 20.5f, 20, 15, 0);
+    c.sx = 4, c.sy = 3, c.sw = 20, c.sh = 15, c.mod = {120, 255, 200, 230};
+    cases.push_back({"unscaled off the grid, sub-rectangle, mod", c});
+    c.blend = Blend::None;
+    cases.push_back({"unscaled off the grid, no blending", c});
+  }
   cases.push_back({"partly outside", copy(-20.5f, 50, 60, 45, 28)});
   cases.push_back({"partly outside, unturned", copy(70.4f, -9.2f, 60, 45, 0)});
   cases.push_back({"clipped", copy(10, 10, 60, 50, 15), {12, 17, 50, 44}});
@@ -326,29 +335,35 @@ TEST(CanvasTriangles, TwoTrianglesMakeTheRectangleEachPixelOnce) {
     FillRect(rect.image(), rect.all(), x0, y0, x1 - x0, y1 - y0, col, Blend::Alpha);
     EXPECT_EQ(tri.px, rect.px) << x0;
   }
-  // A fan of triangles about a centre, of mixed winding: still each pixel once.
-  Pixels fan = Background(40, 40), once = fan;
-  std::vector<Vertex> vs;
-  const Color c2{10, 250, 30, 128};
-  for (int k = 0; k < 7; ++k) {
-    double a0 = k * 2 * M_PI / 7, a1 = (k + 1) * 2 * M_PI / 7;
-    Vertex centre{20.3f, 19.7f, c2}, p{float(20.3 + 15 * std::cos(a0)), float(19.7 + 15 * std::sin(a0)), c2},
-        q{float(20.3 + 15 * std::cos(a1)), float(19.7 + 15 * std::sin(a1)), c2};
-    if (k % 2) std::swap(p, q);
-    vs.insert(vs.end(), {centre, p, q});
-  }
-  DrawTriangles(fan.image(), fan.all(), nullptr, vs.data(), int(vs.size()), Blend::Alpha);
-  int blended = 0;
-  for (int i = 0; i < int(fan.px.size()); ++i) {
-    if (fan.px[i] == once.px[i]) continue;
-    uint32_t d = once.px[i];
-    for (int k = 0; k < 3; ++k) {
-      int want = (Chan(Argb(255, 10, 250, 30), k) * 128 + Chan(d, k) * 127 + 127) / 255;
-      ASSERT_EQ(Chan(fan.px[i], k), want) << "pixel " << i;
+  // A mesh of jittered quads, each as two triangles of either winding: every pixel whose
+  // centre is inside the mesh is covered by exactly one triangle. Vertices on half pixels
+  // put many centres exactly on shared edges.
+  std::mt19937 rng(11);
+  auto jitter = [&](std::mt19937& r) { return float(int(r() % 11) - 5) * 0.5f; };
+  const int nx = 6, ny = 5;
+  std::vector<Vertex> grid;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      bool border = i == 0 || j == 0 || i == nx || j == ny;
+      grid.push_back({6.f + i * 9.f + (border ? 0 : jitter(rng)), 5.f + j * 8.f + (border ? 0 : jitter(rng)), Color{}});
     }
-    ++blended;
-  }
-  EXPECT_GT(blended, 500);
+  Pixels count(64, 52);
+  auto at = [&](int i, int j) { return grid[size_t(j * (nx + 1) + i)]; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      Vertex q[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+      if ((i + j) % 2) std::swap(q[0][1], q[0][2]);
+      for (auto& t : q) {
+        Pixels one(64, 52);
+        DrawTriangles(one.image(), one.all(), nullptr, t, 3, Blend::None);
+        for (size_t k = 0; k < one.px.size(); ++k) count.px[k] += one.px[k] != 0;
+      }
+    }
+  for (int y = 0; y < count.h; ++y)
+    for (int x = 0; x < count.w; ++x) {
+      bool in = x + 0.5 >= 6 && x + 0.5 < 60 && y + 0.5 >= 5 && y + 0.5 < 45;
+      ASSERT_EQ(count.at(x, y), in ? 1u : 0u) << x << ", " << y;
+    }
 }
 
 TEST(CanvasTriangles, TexturedAndShadedTrianglesMatchTheirDefinition) {
