@@ -95,12 +95,9 @@ bool PixelImage::SavePng(const std::string& file) const {
   return ok;
 }
 
-std::optional<PixelImage> PixelImage::LoadPng(const std::string& file) {
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) return std::nullopt;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return std::nullopt;
+namespace {
+// A surface's 32-bit pixels, rows packed, bytes as they lie.
+PixelImage CopyPixels(const SDL_Surface* s) {
   PixelImage img;
   img.width = s->w;
   img.height = s->h;
@@ -108,6 +105,17 @@ std::optional<PixelImage> PixelImage::LoadPng(const std::string& file) {
   for (int y = 0; y < s->h; ++y)
     std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), size_t(s->w) * 4,
                 img.rgba.data() + size_t(y) * size_t(s->w) * 4);
+  return img;
+}
+}  // namespace
+
+std::optional<PixelImage> PixelImage::LoadPng(const std::string& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return std::nullopt;
+  PixelImage img = CopyPixels(s);
   SDL_FreeSurface(s);
   return img;
 }
@@ -715,14 +723,7 @@ std::optional<PixelImage> RenderSystem::ReadPixels() const {
 std::optional<PixelImage> RenderSystem::ReadOutput() const {
   SDL_Surface* out = SDL_GetWindowSurface(window_);
   if (!out || out->w <= 0 || out->h <= 0 || SDL_RenderFlush(renderer_) != 0) return std::nullopt;
-  PixelImage img;
-  img.width = out->w;
-  img.height = out->h;
-  img.rgba.resize(size_t(out->w) * size_t(out->h) * 4);
-  for (int y = 0; y < out->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), size_t(out->w) * 4,
-                img.rgba.data() + size_t(y) * size_t(out->w) * 4);
-  return img;
+  return CopyPixels(out);
 }
 
 void RenderSystem::Present() {
