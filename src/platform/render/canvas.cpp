@@ -279,39 +279,36 @@ inline __m128i WeightsX(int fx) {
 // horizontal step, the blend and the store. Returns where it stopped.
 inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
                        const Source& img) {
-  constexpr uint64_t kAlpha2 = 0xFF000000FF000000ull;
   const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
-  const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+  const __m128i alpha = _mm_set1_epi32(int(kOpaque));
   const char* base = reinterpret_cast<const char*>(img.pixels);
   const ptrdiff_t pitch = img.pitch;
-  auto vertical = [&](uint64_t q0, uint64_t q1, int fy) {
-    __m128i r0 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q0)), zero);
-    __m128i r1 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(q1)), zero);
-    __m128i wy = _mm_set1_epi16(short(fy));
-    __m128i c = _mm_add_epi16(_mm_mullo_epi16(r0, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(r1, wy));
-    return _mm_srli_epi16(_mm_add_epi16(c, k128), 8);
+  auto pair = [](const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  auto lerp = [&](__m128i a, __m128i b, __m128i wa, __m128i wb) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), k128), 8);
   };
   for (; x + 2 <= x1; x += 2) {
     const int64_t ua = u, va = v, ub = u + du, vb = v + dv;
     u += 2 * du, v += 2 * dv;
     const char* pa = base + (va >> kFrac) * pitch + (ua >> kFrac) * 4;
     const char* pb = base + (vb >> kFrac) * pitch + (ub >> kFrac) * 4;
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, pa, 8);
-    std::memcpy(&a1, pa + pitch, 8);
-    std::memcpy(&b0, pb, 8);
-    std::memcpy(&b1, pb + pitch, 8);
-    if (((a0 | a1 | b0 | b1) & kAlpha2) == 0) continue;
-    const bool opaqueBoth = (a0 & a1 & b0 & b1 & kAlpha2) == kAlpha2;
-    const int fxa = int(ua >> (kFrac - 8)) & 255, fxb = int(ub >> (kFrac - 8)) & 255;
-    __m128i ca = vertical(a0, a1, int(va >> (kFrac - 8)) & 255);
-    __m128i cb = vertical(b0, b1, int(vb >> (kFrac - 8)) & 255);
-    // Left texels of both in one register, right ones in another; weights to match.
-    __m128i w = _mm_unpacklo_epi32(_mm_cvtsi32_si128((256 - fxa) | fxa << 16), _mm_cvtsi32_si128((256 - fxb) | fxb << 16));
-    w = _mm_unpacklo_epi16(w, w);
-    __m128i left = _mm_mullo_epi16(_mm_unpacklo_epi64(ca, cb), _mm_shuffle_epi32(w, 0xA0));
-    __m128i right = _mm_mullo_epi16(_mm_unpackhi_epi64(ca, cb), _mm_shuffle_epi32(w, 0xF5));
-    __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(left, right), k128), 8);
+    // Both pixels' texels side by side, a row of them in each register: A0 B0 A1 B1.
+    const __m128i r0 = _mm_unpacklo_epi32(pair(pa), pair(pb));
+    const __m128i r1 = _mm_unpacklo_epi32(pair(pa + pitch), pair(pb + pitch));
+    const __m128i any = _mm_and_si128(_mm_or_si128(r0, r1), alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+    const __m128i all = _mm_and_si128(_mm_and_si128(r0, r1), alpha);
+    const bool opaqueBoth = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+    // Weights fx fy of A, then of B, spread to each pixel's four channels.
+    const int wa = (int(ua >> (kFrac - 8)) & 255) | (int(va >> (kFrac - 24)) & 0xFF0000);
+    const int wb = (int(ub >> (kFrac - 8)) & 255) | (int(vb >> (kFrac - 24)) & 0xFF0000);
+    const __m128i w = _mm_unpacklo_epi32(_mm_cvtsi32_si128(wa), _mm_cvtsi32_si128(wb));
+    __m128i fx = _mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 2, 0, 0)), fy = _mm_shufflelo_epi16(w, _MM_SHUFFLE(3, 3, 1, 1));
+    fx = _mm_unpacklo_epi32(fx, fx), fy = _mm_unpacklo_epi32(fy, fy);
+    const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
+    const __m128i left = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpacklo_epi8(r1, zero), gy, fy);
+    const __m128i right = lerp(_mm_unpackhi_epi8(r0, zero), _mm_unpackhi_epi8(r1, zero), gy, fy);
+    __m128i col = lerp(left, right, gx, fx);
     if (opaqueBoth) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(col, col));
       continue;
@@ -319,7 +316,7 @@ inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int
     // A clear one of the two blends with weight 0: unchanged.
     __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
     col = Over16(col, d, AlphaOf(col));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(col, col), opaque));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(col, col), alpha));
   }
   return x;
 }
