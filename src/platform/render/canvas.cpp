@@ -275,10 +275,11 @@ inline __m128i WeightsX(int fx) {
   return _mm_unpacklo_epi16(wx, wx);
 }
 
-// The common case two pixels at a time (white, blended, no clamping), sharing the
-// horizontal step, the blend and the store. Returns where it stopped.
+// Two pixels at a time where no sample needs clamping, sharing every step. Returns where
+// it stopped.
+template <bool kMod, bool kBlend>
 inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
-                       const Source& img) {
+                       const Source& img, __m128i mod) {
   const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
   const __m128i alpha = _mm_set1_epi32(int(kOpaque));
   const char* base = reinterpret_cast<const char*>(img.pixels);
@@ -295,10 +296,13 @@ inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int
     // Both pixels' texels side by side, a row of them in each register: A0 B0 A1 B1.
     const __m128i r0 = _mm_unpacklo_epi32(pair(pa), pair(pb));
     const __m128i r1 = _mm_unpacklo_epi32(pair(pa + pitch), pair(pb + pitch));
-    const __m128i any = _mm_and_si128(_mm_or_si128(r0, r1), alpha);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
-    const __m128i all = _mm_and_si128(_mm_and_si128(r0, r1), alpha);
-    const bool opaqueBoth = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+    bool opaqueBoth = false;
+    if (kBlend) {
+      const __m128i any = _mm_and_si128(_mm_or_si128(r0, r1), alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+      const __m128i all = _mm_and_si128(_mm_and_si128(r0, r1), alpha);
+      opaqueBoth = !kMod && _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+    }
     // Weights fx fy of A, then of B, spread to each pixel's four channels.
     const int wa = (int(ua >> (kFrac - 8)) & 255) | (int(va >> (kFrac - 24)) & 0xFF0000);
     const int wb = (int(ub >> (kFrac - 8)) & 255) | (int(vb >> (kFrac - 24)) & 0xFF0000);
@@ -309,14 +313,15 @@ inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int
     const __m128i left = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpacklo_epi8(r1, zero), gy, fy);
     const __m128i right = lerp(_mm_unpackhi_epi8(r0, zero), _mm_unpackhi_epi8(r1, zero), gy, fy);
     __m128i col = lerp(left, right, gx, fx);
-    if (opaqueBoth) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(col, col));
+    if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
+    __m128i* out = reinterpret_cast<__m128i*>(row + x);
+    if (!kBlend || opaqueBoth) {  // four opaque texels filter to alpha 255 exactly
+      _mm_storel_epi64(out, _mm_or_si128(_mm_packus_epi16(col, col), alpha));
       continue;
     }
     // A clear one of the two blends with weight 0: unchanged.
-    __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
-    col = Over16(col, d, AlphaOf(col));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(col, col), alpha));
+    col = Over16(col, _mm_unpacklo_epi8(_mm_loadl_epi64(out), zero), AlphaOf(col));
+    _mm_storel_epi64(out, _mm_or_si128(_mm_packus_epi16(col, col), alpha));
   }
   return x;
 }
@@ -331,7 +336,7 @@ inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int
   const int64_t umax = int64_t(img.w - 1) << kFrac, vmax = int64_t(img.h - 1) << kFrac;
   const int64_t xlast = img.w - 2, ylast = std::max(img.h - 2, 0);
   int x = x0;
-  if constexpr (!kClamp && !kMod && kBlend) x = LinearPairs(row, x0, x1, u, v, du, dv, img);
+  if constexpr (!kClamp) x = LinearPairs<kMod, kBlend>(row, x0, x1, u, v, du, dv, img, mod);
   for (; x < x1; ++x, u += du, v += dv) {
     int64_t xi, yi;
     int fx, fy;
