@@ -275,53 +275,65 @@ inline __m128i WeightsX(int fx) {
   return _mm_unpacklo_epi16(wx, wx);
 }
 
-// Two pixels at a time where no sample needs clamping, sharing every step. Returns where
-// it stopped.
+// Whether all eight texels of two pixels are clear: then blending leaves both alone.
+inline bool Clear(__m128i r0, __m128i r1) {
+  const __m128i any = _mm_and_si128(_mm_or_si128(r0, r1), _mm_set1_epi32(int(kOpaque)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Two pixels filtered side by side: r0 and r1 hold their texel pairs of the upper and
+// lower row as A0 B0 A1 B1; the weights are A's in the low four lanes and B's in the high.
 template <bool kMod, bool kBlend>
-inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
-                       const Source& img, __m128i mod) {
-  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k128 = _mm_set1_epi16(128);
-  const __m128i alpha = _mm_set1_epi32(int(kOpaque));
-  const char* base = reinterpret_cast<const char*>(img.pixels);
-  const ptrdiff_t pitch = img.pitch;
-  auto pair = [](const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+inline void PutPair(uint32_t* at, __m128i r0, __m128i r1, __m128i gx, __m128i fx, __m128i gy, __m128i fy, __m128i mod) {
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), alpha = _mm_set1_epi32(int(kOpaque));
   auto lerp = [&](__m128i a, __m128i b, __m128i wa, __m128i wb) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), k128), 8);
   };
+  bool opaqueBoth = false;
+  if (kBlend && !kMod) {
+    const __m128i all = _mm_and_si128(_mm_and_si128(r0, r1), alpha);
+    opaqueBoth = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
+  }
+  const __m128i left = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpacklo_epi8(r1, zero), gy, fy);
+  const __m128i right = lerp(_mm_unpackhi_epi8(r0, zero), _mm_unpackhi_epi8(r1, zero), gy, fy);
+  __m128i col = lerp(left, right, gx, fx);
+  if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
+  __m128i* out = reinterpret_cast<__m128i*>(at);
+  if (opaqueBoth) {  // four opaque texels filter to alpha 255 exactly
+    _mm_storel_epi64(out, _mm_packus_epi16(col, col));
+    return;
+  }
+  // A clear one of the two blends with weight 0: unchanged.
+  if (kBlend) col = Over16(col, _mm_unpacklo_epi8(_mm_loadl_epi64(out), zero), AlphaOf(col));
+  _mm_storel_epi64(out, _mm_or_si128(_mm_packus_epi16(col, col), alpha));
+}
+
+inline __m128i TexelPairs(const char* a, const char* b) {
+  return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+// Two pixels at a time where no sample needs clamping. Returns where it stopped.
+template <bool kMod, bool kBlend>
+inline int LinearPairs(uint32_t* row, int x, int x1, int64_t& u, int64_t& v, int64_t du, int64_t dv,
+                       const Source& img, __m128i mod) {
+  const __m128i k256 = _mm_set1_epi16(256);
+  const char* base = reinterpret_cast<const char*>(img.pixels);
+  const ptrdiff_t pitch = img.pitch;
   for (; x + 2 <= x1; x += 2) {
     const int64_t ua = u, va = v, ub = u + du, vb = v + dv;
     u += 2 * du, v += 2 * dv;
     const char* pa = base + (va >> kFrac) * pitch + (ua >> kFrac) * 4;
     const char* pb = base + (vb >> kFrac) * pitch + (ub >> kFrac) * 4;
-    // Both pixels' texels side by side, a row of them in each register: A0 B0 A1 B1.
-    const __m128i r0 = _mm_unpacklo_epi32(pair(pa), pair(pb));
-    const __m128i r1 = _mm_unpacklo_epi32(pair(pa + pitch), pair(pb + pitch));
-    bool opaqueBoth = false;
-    if (kBlend) {
-      const __m128i any = _mm_and_si128(_mm_or_si128(r0, r1), alpha);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
-      const __m128i all = _mm_and_si128(_mm_and_si128(r0, r1), alpha);
-      opaqueBoth = !kMod && _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) == 0xFFFF;
-    }
+    const __m128i r0 = TexelPairs(pa, pb), r1 = TexelPairs(pa + pitch, pb + pitch);
+    if (kBlend && Clear(r0, r1)) continue;
     // Weights fx fy of A, then of B, spread to each pixel's four channels.
     const int wa = (int(ua >> (kFrac - 8)) & 255) | (int(va >> (kFrac - 24)) & 0xFF0000);
     const int wb = (int(ub >> (kFrac - 8)) & 255) | (int(vb >> (kFrac - 24)) & 0xFF0000);
     const __m128i w = _mm_unpacklo_epi32(_mm_cvtsi32_si128(wa), _mm_cvtsi32_si128(wb));
     __m128i fx = _mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 2, 0, 0)), fy = _mm_shufflelo_epi16(w, _MM_SHUFFLE(3, 3, 1, 1));
     fx = _mm_unpacklo_epi32(fx, fx), fy = _mm_unpacklo_epi32(fy, fy);
-    const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
-    const __m128i left = lerp(_mm_unpacklo_epi8(r0, zero), _mm_unpacklo_epi8(r1, zero), gy, fy);
-    const __m128i right = lerp(_mm_unpackhi_epi8(r0, zero), _mm_unpackhi_epi8(r1, zero), gy, fy);
-    __m128i col = lerp(left, right, gx, fx);
-    if (kMod) col = Div255x16(_mm_mullo_epi16(col, mod));
-    __m128i* out = reinterpret_cast<__m128i*>(row + x);
-    if (!kBlend || opaqueBoth) {  // four opaque texels filter to alpha 255 exactly
-      _mm_storel_epi64(out, _mm_or_si128(_mm_packus_epi16(col, col), alpha));
-      continue;
-    }
-    // A clear one of the two blends with weight 0: unchanged.
-    col = Over16(col, _mm_unpacklo_epi8(_mm_loadl_epi64(out), zero), AlphaOf(col));
-    _mm_storel_epi64(out, _mm_or_si128(_mm_packus_epi16(col, col), alpha));
+    PutPair<kMod, kBlend>(row + x, r0, r1, _mm_sub_epi16(k256, fx), fx, _mm_sub_epi16(k256, fy), fy, mod);
   }
   return x;
 }
@@ -354,21 +366,29 @@ inline void LinearRun(uint32_t* row, int x0, int x1, int64_t& u, int64_t& v, int
 }
 
 // Unturned and scaled: every row samples the same columns, so their texel offsets and
-// weights are worked out once per draw.
+// weights are worked out once per draw: per column, and as PutPair wants them per pair.
 struct Columns {
-  struct Weights {
-    __m128i wx;
+  struct Pair {
+    __m128i gx, fx;
   };
-  std::vector<int32_t> offset;
-  std::vector<Weights> weight;
+  std::vector<int32_t> offset, fx;
+  std::vector<Pair> pairs;
 };
 
 template <bool kMod, bool kBlend>
 void ScaledRow(uint32_t* out, int n, const char* r0, ptrdiff_t down, int fy, const Columns& cols, __m128i mod) {
-  const __m128i wy = _mm_set1_epi16(short(fy));
+  const __m128i wy = _mm_set1_epi16(short(fy)), gy = _mm_set1_epi16(short(256 - fy));
   const int32_t* off = cols.offset.data();
-  const Columns::Weights* w = cols.weight.data();
-  for (int i = 0; i < n; ++i) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, w[i].wx, wy, mod);
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const char* pa = r0 + off[i];
+    const char* pb = r0 + off[i + 1];
+    const __m128i t0 = TexelPairs(pa, pb), t1 = TexelPairs(pa + down, pb + down);
+    if (kBlend && Clear(t0, t1)) continue;
+    const Columns::Pair& w = cols.pairs[size_t(i / 2)];
+    PutPair<kMod, kBlend>(out + i, t0, t1, w.gx, w.fx, gy, wy, mod);
+  }
+  if (i < n) FilterPut<kMod, kBlend>(out[i], r0 + off[i], down, WeightsX(cols.fx[size_t(i)]), wy, mod);
 }
 
 // Unscaled but off the pixel grid: every pixel has the same weights, so four at a time.
@@ -515,13 +535,18 @@ struct Brush {
     thread_local Columns cols;
     const int n = xb - xa + 1;
     cols.offset.resize(size_t(n));
-    cols.weight.resize(size_t(n));
+    cols.fx.resize(size_t(n));
+    cols.pairs.resize(size_t(n / 2));
     const int64_t umax = int64_t(img.w - 1) << kFrac, xlast = img.w - 2;
     int64_t u = u0;
     for (int i = 0; i < n; ++i, u += du) {
       int64_t uc = std::clamp<int64_t>(u, 0, umax), xi = std::min(uc >> kFrac, xlast);
       cols.offset[size_t(i)] = int32_t(xi * 4);
-      cols.weight[size_t(i)].wx = WeightsX(int((uc >> (kFrac - 8)) - (xi << 8)));
+      cols.fx[size_t(i)] = int32_t((uc >> (kFrac - 8)) - (xi << 8));
+    }
+    for (int k = 0; k < n / 2; ++k) {
+      __m128i fx = _mm_unpacklo_epi64(_mm_set1_epi16(short(cols.fx[size_t(2 * k)])), _mm_set1_epi16(short(cols.fx[size_t(2 * k + 1)])));
+      cols.pairs[size_t(k)] = {_mm_sub_epi16(_mm_set1_epi16(256), fx), fx};
     }
     const ptrdiff_t down = img.h > 1 ? img.pitch : 0;
     const int64_t vmax = int64_t(img.h - 1) << kFrac, ylast = std::max(img.h - 2, 0);
