@@ -161,62 +161,32 @@ void BM_TurnedSlicesAsTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedSlicesAsTriangles);
 
-// A HUD: 20 unturned 80 x 80 sprites with alpha at whole-pixel positions.
-void BM_HudSprites(benchmark::State& state) {
+// A HUD: 20 unturned 80 x 80 sprites with alpha, drawn size x size, offset from whole
+// pixels by (ox, oy).
+void Hud(benchmark::State& state, float size, float ox, float oy) {
   Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);
   std::vector<Copy> copies;
+  int64_t n = 0;
   for (int i = 0; i < 20; ++i) {
     Copy c;
-    c.sw = 80, c.sh = 80, c.dw = 80, c.dh = 80;
-    c.dx = float(10 + (i % 6) * 88), c.dy = float(20 + (i / 6) * 230);
+    c.sw = 80, c.sh = 80, c.dw = size, c.dh = size;
+    c.dx = float(10 + (i % 6) * 88) + ox, c.dy = float(20 + (i / 6) * 230) + oy;
     copies.push_back(c);
+    n += Covered(icon.source(), c);
   }
   for (auto _ : state) {
     for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, icon.source(), c);
     benchmark::ClobberMemory();
   }
-  Report(state, 20 * 80 * 80);
+  Report(state, n);
 }
+void BM_HudSprites(benchmark::State& state) { Hud(state, 80, 0, 0); }
 BENCHMARK(BM_HudSprites);
-
-// The same sprites off the pixel grid, as positions scaled from a design canvas fall.
-void BM_HudShifted(benchmark::State& state) {
-  Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);
-  std::vector<Copy> copies;
-  int64_t n = 0;
-  for (int i = 0; i < 20; ++i) {
-    Copy c;
-    c.sw = 80, c.sh = 80, c.dw = 80, c.dh = 80;
-    c.dx = float(10 + (i % 6) * 88) + 0.5f, c.dy = float(20 + (i / 6) * 230) + 0.25f;
-    copies.push_back(c);
-    n += Covered(icon.source(), c);
-  }
-  for (auto _ : state) {
-    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, icon.source(), c);
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
-}
+// Off the pixel grid, as positions scaled from a design canvas fall.
+void BM_HudShifted(benchmark::State& state) { Hud(state, 80, 0.5f, 0.25f); }
 BENCHMARK(BM_HudShifted);
-
-// The same sprites drawn scaled (unturned), as buttons and labels at another size are.
-void BM_HudScaled(benchmark::State& state) {
-  Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);
-  std::vector<Copy> copies;
-  int64_t n = 0;
-  for (int i = 0; i < 20; ++i) {
-    Copy c;
-    c.sw = 80, c.sh = 80, c.dw = 67.5f, c.dh = 67.5f;
-    c.dx = float(10 + (i % 6) * 88) + 0.25f, c.dy = float(20 + (i / 6) * 230) + 0.5f;
-    copies.push_back(c);
-    n += Covered(icon.source(), c);
-  }
-  for (auto _ : state) {
-    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, icon.source(), c);
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
-}
+// Scaled, as buttons and labels drawn at another size are.
+void BM_HudScaled(benchmark::State& state) { Hud(state, 67.5f, 0.25f, 0.5f); }
 BENCHMARK(BM_HudScaled);
 
 }  // namespace

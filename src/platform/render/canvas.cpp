@@ -113,9 +113,9 @@ inline uint32_t SampleNearest(const Source& s, int64_t u, int64_t v) {
   return RowOf(s, ClampIndex(v >> kFrac, s.h))[ClampIndex(u >> kFrac, s.w)];
 }
 
-// Truncated, not rounded: a 2^-32 of a pixel shows nowhere.
-// (A NaN becomes the low end.)
+// v within [lo, hi]; a NaN becomes lo.
 inline double Clamped(double v, double lo, double hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+// Truncated, not rounded: a 2^-32 of a pixel shows nowhere.
 int64_t ToFixed(double v) { return int64_t(Clamped(v, -2.0 * kMaxImageSide, 2.0 * kMaxImageSide) * kOne); }
 int64_t StepToFixed(double v) { return int64_t(Clamped(v, -1e6, 1e6) * kOne); }
 
