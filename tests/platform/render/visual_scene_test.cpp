@@ -31,16 +31,18 @@ TEST_F(VisualSceneTest, HeadlessScreenshotShowsTheScene) {
 }
 
 // Run in a child process under xvfb-run, so the picture comes through the x11 window path:
-// once through SDL's GL renderer, once drawn on the CPU by the canvas.
+// once through SDL's GL renderer, once as a window draws by itself there: on the CPU, by
+// the canvas, since Xvfb's GL can only rasterise in software.
 TEST_F(EngineTest, VisualSceneInAWindow) {
   if (const char* child = std::getenv("PZ_WINDOW_CHILD")) {
     Resources::SetRoot(RenderDataDir());
     Sprites::ClearCache();
     RenderSettings s;
     bool gpu = std::string_view(child) == "gpu";
-    s.raster = gpu ? RenderSettings::Raster::Gpu : RenderSettings::Raster::Cpu;
+    s.raster = gpu ? RenderSettings::Raster::Gpu : RenderSettings::Raster::Auto;
     RenderSystem window(*engine, s);
     ASSERT_TRUE(window.ok()) << window.error();
+    EXPECT_EQ(log.Contains("Render :: x11 :: canvas :: 540x960"), !gpu);
     BuildVisualScene(scene());
     RunFrames(2);
     window.RequestScreenshot(std::string("visual_scene_window_") + child + ".png");
@@ -82,7 +84,7 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
     return;
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  for (std::string child : {"gpu", "cpu"}) {
+  for (std::string child : {"gpu", "auto"}) {
     SCOPED_TRACE(child);
     std::string png = "visual_scene_window_" + child + ".png", log = "visual_scene_window_" + child + ".log";
     std::filesystem::remove(png);
