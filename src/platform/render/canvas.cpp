@@ -1,3 +1,11 @@
+// How a draw is filled, fastest first:
+// - unturned, one to one onto texel centres: rows copied or blended four pixels at a time;
+// - unturned, unscaled but off the pixel grid: one set of weights for the whole draw;
+// - unturned and scaled: the columns' texels and weights worked out once per draw;
+// - turned: per row the covered span from the rectangle's edges, the sample point stepped
+//   in 32.32 fixed point, two pixels at a time where no sample needs clamping.
+// Linear filtering weighs texels with 8-bit weights, vertical first, rounding the same way
+// on every path, so a draw's pixels do not depend on the path it takes.
 #include "platform/render/canvas.h"
 
 #include <algorithm>
