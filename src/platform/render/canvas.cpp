@@ -5,7 +5,7 @@
 // - turned: per row the covered span from the rectangle's edges, the sample point stepped
 //   in 32.32 fixed point, two pixels at a time where no sample needs clamping.
 // Linear filtering weighs texels with 8-bit weights, vertical first, rounding the same way
-// on every path, so a draw's pixels do not depend on the path it takes.
+// on every path, so a sample point gives the same pixel whichever path takes it.
 #include "platform/render/canvas.h"
 
 #include <algorithm>
