@@ -448,6 +448,9 @@ RenderSystem::Caches::~Caches() { Clear(); }
 // ---- RenderSystem ----
 
 namespace {
+// 32-bit pixels with alpha, or its place, in the top byte.
+bool CanvasWrites(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888; }
+
 // Whether SDL's GL renderer draws through a software rasteriser (no graphics card).
 bool RasterisesInSoftware(SDL_Renderer* r) {
   SDL_RendererInfo info{};
@@ -500,9 +503,10 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   bool cpu = settings_.headless || settings_.raster == RenderSettings::Raster::Cpu;
   if (!cpu) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    // A graphics driver that is itself a software rasteriser draws our frames for about
-    // twice what the canvas takes.
-    if (renderer_ && settings_.raster == RenderSettings::Raster::Auto && RasterisesInSoftware(renderer_)) {
+    // A graphics driver that is itself a software rasteriser draws our frames for several
+    // times what the canvas takes, if the window's pixels are ones the canvas writes.
+    if (renderer_ && settings_.raster == RenderSettings::Raster::Auto && CanvasWrites(SDL_GetWindowPixelFormat(window_)) &&
+        RasterisesInSoftware(renderer_)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
       cpu = true;
@@ -523,11 +527,9 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
   SDL_GetRendererInfo(renderer_, &info);
   bool software = !(info.flags & SDL_RENDERER_ACCELERATED) || (info.flags & SDL_RENDERER_SOFTWARE) ||
                   std::string_view(info.name ? info.name : "") == "software";
-  // The canvas writes 32-bit pixels with alpha, or its place, in the top byte.
   if (software) {
     SDL_Surface* out = SDL_GetWindowSurface(window_);
-    Uint32 f = out ? out->format->format : 0;
-    cpu = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+    cpu = out && CanvasWrites(out->format->format);
   }
   painter_ = std::make_unique<Painter>(renderer_, window_, software && cpu);
   // SDL's software renderer's own triangle filler samples unlike its rotated copies.
