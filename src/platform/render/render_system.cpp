@@ -274,8 +274,8 @@ struct RenderSystem::Caches {
   };
 
   Caches(Painter& painter, std::string fontDir, std::string spriteCacheDir);
-  Painter& paint;
   ~Caches();
+  Painter& paint;  // makes and frees the pictures
   void Clear() {
     queue.TakeDone();
     for (auto* m : {&sprites, &texts})
