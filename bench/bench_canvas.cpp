@@ -62,6 +62,18 @@ void Report(benchmark::State& state, int64_t pixelsPerIteration) {
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Times drawing each copy of one picture into an opaque target.
+void TimeCopies(benchmark::State& state, const Pixels& picture, const std::vector<Copy>& copies) {
+  Pixels dst = Backdrop(kW, kH);
+  int64_t n = 0;
+  for (const Copy& c : copies) n += Covered(picture.source(), c);
+  for (auto _ : state) {
+    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, picture.source(), c);
+    benchmark::ClobberMemory();
+  }
+  Report(state, n);
+}
+
 void BM_MemcpyFloor(benchmark::State& state) {
   Pixels a = Backdrop(kW, kH), b(kW, kH);
   for (auto _ : state) {
@@ -95,36 +107,23 @@ void BM_Clear(benchmark::State& state) {
 BENCHMARK(BM_Clear);
 
 void BM_TurnedDisc(benchmark::State& state) {
-  Pixels disc = Disc(520, 520), dst = Backdrop(kW, kH);
   Copy c;
   c.sw = 520, c.sh = 520, c.dx = 10, c.dy = 220, c.dw = 520, c.dh = 520, c.cx = 260, c.cy = 260, c.angle = 17;
-  int64_t n = Covered(disc.source(), c);
-  for (auto _ : state) {
-    Draw(dst.image(), {0, 0, kW, kH}, disc.source(), c);
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
+  TimeCopies(state, Disc(520, 520), {c});
 }
 BENCHMARK(BM_TurnedDisc);
 
 // 32 pizza slices, 130 x 260, turned about the table's centre.
 void BM_TurnedSlices(benchmark::State& state) {
-  Pixels slice = Disc(130, 260), dst = Backdrop(kW, kH);
   std::vector<Copy> copies;
-  int64_t n = 0;
   for (int i = 0; i < 32; ++i) {
     Copy c;
     c.sw = 130, c.sh = 260, c.dw = 130, c.dh = 260;
     c.dx = 270 - 65 + float((i % 4) - 2) * 20, c.dy = 480 - 260 + float(i / 4 - 4) * 15;
     c.cx = 65, c.cy = 260, c.angle = float(i) * 11.25f + 3;
     copies.push_back(c);
-    n += Covered(slice.source(), c);
   }
-  for (auto _ : state) {
-    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, slice.source(), c);
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
+  TimeCopies(state, Disc(130, 260), copies);
 }
 BENCHMARK(BM_TurnedSlices);
 
@@ -164,21 +163,14 @@ BENCHMARK(BM_TurnedSlicesAsTriangles);
 // A HUD: 20 unturned 80 x 80 sprites with alpha, drawn size x size, offset from whole
 // pixels by (ox, oy).
 void Hud(benchmark::State& state, float size, float ox, float oy) {
-  Pixels icon = Disc(80, 80), dst = Backdrop(kW, kH);
   std::vector<Copy> copies;
-  int64_t n = 0;
   for (int i = 0; i < 20; ++i) {
     Copy c;
     c.sw = 80, c.sh = 80, c.dw = size, c.dh = size;
     c.dx = float(10 + (i % 6) * 88) + ox, c.dy = float(20 + (i / 6) * 230) + oy;
     copies.push_back(c);
-    n += Covered(icon.source(), c);
   }
-  for (auto _ : state) {
-    for (const Copy& c : copies) Draw(dst.image(), {0, 0, kW, kH}, icon.source(), c);
-    benchmark::ClobberMemory();
-  }
-  Report(state, n);
+  TimeCopies(state, Disc(80, 80), copies);
 }
 void BM_HudSprites(benchmark::State& state) { Hud(state, 80, 0, 0); }
 BENCHMARK(BM_HudSprites);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -524,17 +525,22 @@ struct Brush {
     }
 #if defined(__SSE2__)
     if (img.w >= 2) {
-      bool blend = copy.blend == Blend::Alpha;
-      if (white)
-        blend ? LinearSpan<false, true>(row, sp, img, mod) : LinearSpan<false, false>(row, sp, img, mod);
-      else
-        blend ? LinearSpan<true, true>(row, sp, img, mod) : LinearSpan<true, false>(row, sp, img, mod);
+      WithModes([&](auto m, auto b) { LinearSpan<decltype(m)::value, decltype(b)::value>(row, sp, img, mod); });
       return;
     }
 #endif
     GenericSpan(row, sp, img, copy);
   }
 #if defined(__SSE2__)
+  // Calls f with the draw's two switches as types: a colour mod to apply, and blending.
+  template <class F>
+  void WithModes(F f) const {
+    const bool blend = copy.blend == Blend::Alpha;
+    if (white)
+      blend ? f(std::false_type{}, std::true_type{}) : f(std::false_type{}, std::false_type{});
+    else
+      blend ? f(std::true_type{}, std::true_type{}) : f(std::true_type{}, std::false_type{});
+  }
   bool CanScale() const { return copy.linear && img.w >= 2; }
   // An unturned draw filtered linearly: rows ya..yb, columns xa..xb sampling at u0 + du k,
   // row y at vAt(y).
@@ -558,16 +564,12 @@ struct Brush {
     }
     const ptrdiff_t down = img.h > 1 ? img.pitch : 0;
     const int64_t vmax = int64_t(img.h - 1) << kFrac, ylast = std::max(img.h - 2, 0);
-    const bool blend = copy.blend == Blend::Alpha;
     for (int y = ya; y <= yb; ++y) {
       int64_t vc = std::clamp<int64_t>(vAt(y), 0, vmax), yi = std::min(vc >> kFrac, ylast);
       int fy = int((vc >> (kFrac - 8)) - (yi << 8));
       const char* r0 = reinterpret_cast<const char*>(RowOf(img, int(yi)));
       uint32_t* out = RowOf(target, y) + xa;
-      if (white)
-        blend ? ScaledRow<false, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<false, false>(out, n, r0, down, fy, cols, mod);
-      else
-        blend ? ScaledRow<true, true>(out, n, r0, down, fy, cols, mod) : ScaledRow<true, false>(out, n, r0, down, fy, cols, mod);
+      WithModes([&](auto m, auto b) { ScaledRow<decltype(m)::value, decltype(b)::value>(out, n, r0, down, fy, cols, mod); });
     }
   }
   // An unturned, unscaled draw off the pixel grid (du one texel): rows ya..yb, columns
@@ -579,7 +581,6 @@ struct Brush {
     const int64_t xi0 = u0 >> kFrac;
     const int64_t k0 = std::clamp<int64_t>(-xi0, 0, n), k1 = std::clamp<int64_t>(img.w - 1 - xi0, k0, n);
     const int fx = int(u0 >> (kFrac - 8)) & 255;
-    const bool blend = copy.blend == Blend::Alpha;
     for (int y = ya; y <= yb; ++y) {
       uint32_t* out = RowOf(target, y);
       const int64_t v = vAt(y);
@@ -595,10 +596,7 @@ struct Brush {
       const uint32_t* r1 = RowOf(img, yi + 1) + xi0 + k0;
       uint32_t* o = out + xa + k0;
       const int m = int(k1 - k0);
-      if (white)
-        blend ? ShiftedRow<false, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<false, false>(o, m, r0, r1, fx, fy, mod);
-      else
-        blend ? ShiftedRow<true, true>(o, m, r0, r1, fx, fy, mod) : ShiftedRow<true, false>(o, m, r0, r1, fx, fy, mod);
+      WithModes([&](auto md, auto b) { ShiftedRow<decltype(md)::value, decltype(b)::value>(o, m, r0, r1, fx, fy, mod); });
     }
   }
 #endif
@@ -614,12 +612,10 @@ struct Brush {
   // Source pixels that land one to one on target pixels: no filtering needed.
   void Row(uint32_t* d, const uint32_t* s, int n) const {
 #if defined(__SSE2__)
-    bool blend = copy.blend == Blend::Alpha;
-    if (white) {
-      blend ? MixRow<false, true>(d, s, n, mod) : CopyRow(d, s, n);
-    } else {
-      blend ? MixRow<true, true>(d, s, n, mod) : MixRow<true, false>(d, s, n, mod);
-    }
+    WithModes([&](auto m, auto b) {
+      if constexpr (!decltype(m)::value && !decltype(b)::value) CopyRow(d, s, n);
+      else MixRow<decltype(m)::value, decltype(b)::value>(d, s, n, mod);
+    });
 #else
     for (int i = 0; i < n; ++i) Put(d[i], white ? s[i] : Modulate(s[i], copy.mod), copy.blend);
 #endif

@@ -173,7 +173,7 @@ void Painter::Geometry(const Picture* p, const SDL_Vertex* v, int count, const i
     return;
   }
   if (p && !p->cpu) return;
-  thread_local std::vector<Canvas::Vertex> tri;
+  std::vector<Canvas::Vertex>& tri = triangles_;
   tri.clear();
   auto put = [&](const SDL_Vertex& s) {
     tri.push_back({s.position.x, s.position.y, {s.color.r, s.color.g, s.color.b, s.color.a}, s.tex_coord.x, s.tex_coord.y});

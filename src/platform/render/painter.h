@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <utility>
+#include <vector>
 
 #include "platform/render/canvas.h"
 
@@ -63,6 +64,7 @@ class Painter {
   bool clipped_ = false;
   SDL_Rect clip_{};
   std::pair<bool, SDL_Rect> savedClip_{};  // the output's, while a picture is the target
+  std::vector<Canvas::Vertex> triangles_;   // Geometry's vertices, three a triangle
 };
 
 }  // namespace QV

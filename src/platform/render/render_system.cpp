@@ -1554,7 +1554,7 @@ void RenderSystem::RasteriseAhead() {
   // A frame that need not wait for them all waits a little: pictures kept on disk, and
   // small ones, are drawn from this frame; the rest once they are made.
   auto until = std::chrono::steady_clock::time_point::max();
-  if (!caches_->complete) until = std::chrono::steady_clock::now() + (caches_->prefetching ? std::chrono::milliseconds(0) : kLateWait);
+  if (!caches_->complete) until = std::chrono::steady_clock::now() + kLateWait;
   while (!jobs.empty() && std::chrono::steady_clock::now() < until) {
     uint64_t finished = caches_->queue.finished();
     std::erase_if(jobs, [&](const Caches::RasterJob& j) {

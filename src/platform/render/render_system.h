@@ -40,7 +40,7 @@ class Painter;
 struct Picture;
 
 struct RenderSettings {
-  bool headless = false;        // offscreen video driver and the software renderer
+  bool headless = false;        // the offscreen video driver, drawn on the CPU
   int width = 540, height = 960;  // window (or offscreen target) size in pixels
   bool resizable = true;
   // How a window draws; headless frames are always drawn on the CPU, by the game's canvas.

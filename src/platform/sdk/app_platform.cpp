@@ -46,11 +46,7 @@ Clock::time_point CheckDeadline(std::chrono::milliseconds delay) {
   const Clock::rep launch = g_launch.exchange(0);
   return (launch == 0 ? Clock::now() : Clock::time_point(Clock::duration(launch))) + delay;
 }
-}  // namespace
 
-void MarkAppLaunch() { g_launch = Clock::now().time_since_epoch().count(); }
-
-namespace {
 struct WorkDone {
   std::mutex mutex;
   std::condition_variable ended;
@@ -69,6 +65,8 @@ void NoteWorkDone() {
   d.ended.notify_all();
 }
 }  // namespace
+
+void MarkAppLaunch() { g_launch = Clock::now().time_since_epoch().count(); }
 
 std::uint64_t WorkDoneMark() {
   WorkDone& d = Done();
@@ -92,8 +90,6 @@ void Workers::Run(std::function<void()> job) {
     NoteWorkDone();
   });
 }
-
-bool Workers::Sleep(std::chrono::milliseconds d) { return SleepUntil(std::chrono::steady_clock::now() + d); }
 
 bool Workers::SleepUntil(std::chrono::steady_clock::time_point t) {
   std::unique_lock lock(mutex_);

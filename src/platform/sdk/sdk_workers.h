@@ -19,8 +19,7 @@ class Workers {
 
   // Runs job on a new worker thread; nothing once Shutdown has begun.
   void Run(std::function<void()> job);
-  // Sleeps up to d; false when cancelled (the job should end without its completion).
-  bool Sleep(std::chrono::milliseconds d);
+  // Sleeps until t; false when cancelled (the job should end without its completion).
   bool SleepUntil(std::chrono::steady_clock::time_point t);
   bool cancelled() const { return cancelled_; }
   const std::atomic<bool>& cancelledFlag() const { return cancelled_; }

@@ -77,7 +77,9 @@ TEST_F(EngineTest, VisualSceneInAWindow) {
       composed = frame(i);
     }
     // Only GL pays for the copy there; on the CPU it is a row copy, cheaper than cutting.
-    if (gpu) EXPECT_GT(window.stats().backdropHidden, 0) << "no part of the backdrop was left out";
+    if (gpu) {
+      EXPECT_GT(window.stats().backdropHidden, 0) << "no part of the backdrop was left out";
+    }
     window.SetComposeStill(false);
     direct = frame(11);
     EXPECT_TRUE(composed.rgba == direct.rgba) << "leaving the hidden backdrop out changed the picture";
