@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf clean
+.PHONY: play test deps build asan tsan bench perf kill clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -37,6 +37,12 @@ bench: build
 # The performance table of README.md, measured afresh (a few minutes; not part of test).
 perf: build
 	@./scripts/perf $(PERF_ARGS)
+
+# Hard kills of the release game at many moments, each followed by a check of what its
+# store kept (one summary line; make test runs a short round of it).
+KILLS ?= 300
+kill: build
+	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
 
 clean:
 	rm -rf build

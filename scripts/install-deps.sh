@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libimgui-dev fonts-dejavu-core
-  xvfb xauth imagemagick sox
+  xvfb xauth imagemagick sox python3
 )
 
 missing=()
