@@ -9,7 +9,9 @@ then reads the store and the daily record and checks:
   - nothing stored goes back: the score, the rank and the best level never fall;
   - at least what was reached one table before the kill is stored: the score and rank that
     the analytics lines of the run showed before the table in play began;
-  - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it;
+  - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it,
+    and in the pack game the sauces stored move by the rewards of the ranks stored since the
+    last round less the sauce continues the run took (the last one may not have been stored);
   - a daily claim is all or nothing: the daily record counts a claim exactly when the store
     holds its points (never the record without the points, nor the points twice).
 A few rounds end cleanly instead (their frames run out, or SIGTERM); after one, the best
@@ -146,12 +148,15 @@ def reached_before_table_in_play(lines):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
+    ap.add_argument("--resources", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../resources"))
     ap.add_argument("--kills", type=int, default=40)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", action="store_true", help="keep the data directory")
     ap.add_argument("--verbose", action="store_true")
     opt = ap.parse_args()
     rng = random.Random(opt.seed)
+    with open(os.path.join(opt.resources, "ranks.json")) as f:
+        rank_reward = {int(r["Level"]): int(r.get("reward", 0)) for r in json.load(f)["ranks"]}
     work = tempfile.mkdtemp(prefix="pizzasling-kill-")
     data = os.path.join(work, "data")
     os.makedirs(data)
@@ -230,6 +235,14 @@ def main():
             m = RANK_UP.match(line)
             if m and int(m.group(1)) <= before.get("rank_level", 1):
                 fail(f"rank {m.group(1)} paid again (stored rank {before.get('rank_level', 1)} before the run)")
+        if not daily:
+            spent = sum(1 for _, key, p in events(lines)
+                        if key == "GAME_LEVEL_CONTINUE" and isinstance(p, dict) and p.get("continue") == "saver")
+            paid = sum(rank_reward.get(k, 0) for k in range(before.get("rank_level", 1) + 1, after.get("rank_level", 1) + 1))
+            moved = after.get("sause", 1) - before.get("sause", 1)
+            if moved not in (paid - spent, paid - spent + 1 if spent else paid - spent):
+                fail(f"sauces moved by {moved}: ranks {before.get('rank_level', 1)} -> {after.get('rank_level', 1)} "
+                     f"pay {paid}, {spent} sauce continue(s) taken")
         if is_clean:
             levels = [p.get("lvl") for _, _, p in events(lines) if isinstance(p, dict) and isinstance(p.get("lvl"), int)]
             if levels and not daily and after.get("max_achieved_level", 1) < max(levels):
