@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf kill clean
+.PHONY: play test deps build asan tsan bench perf killtest clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -41,7 +41,7 @@ perf: build
 # Hard kills of the release game at many moments, each followed by a check of what its
 # store kept (one summary line; make test runs a short round of it).
 KILLS ?= 300
-kill: build
+killtest: build
 	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
 
 clean:
