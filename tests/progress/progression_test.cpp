@@ -90,7 +90,7 @@ TEST_F(ProgressionTest, LeavingRecordsTheLevelAndTheBestOnly) {
   EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 5);
   EXPECT_EQ(player->MaxAchievedLevel(), 5);
   EXPECT_EQ(player->CurrentLevel(), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("max_achieved_level")) << "the record itself waits for its next save";
+  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 5) << "the record sets its entries as it changes";
 
   // A new run that leaves below the best: the best stays, the level left is recorded.
   flow->ProgressPlayerFurther();
