@@ -14,10 +14,8 @@ namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
-// a + b within [floor, the 32-bit limit]: a long play must not wrap into a negative count.
-int SaturatedAdd(int a, int b, int floor = 0) {
-  return int(std::clamp<int64_t>(int64_t(a) + int64_t(b), floor, kIntMax));
-}
+// a + b within 0 and the 32-bit limit: a long play must not wrap into a negative count.
+int SaturatedAdd(int a, int b) { return int(std::clamp<int64_t>(int64_t(a) + int64_t(b), 0, kIntMax)); }
 
 // The stored value, or `kept` (logged) when it is out of range.
 int Checked(const char* key, int stored, int kept) {
