@@ -1,17 +1,18 @@
 // Promotions in the real game scene: the check against the rank's bound, the promotion
-// written and shown once, the level-up screen's labels, lock and share.
+// written and shown once, the level-up screen's labels, lock and share, promotions left
+// pending by an earlier run, and a restart that passes through the level-up screen.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gameplay/input_lock_system.h"
+#include "navigation/scene_type.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/text.h"
 #include "progress/i_leveling_facade.h"
 #include "progress/level_up_screen.h"
-#include "navigation/scene_type.h"
 #include "progress/player_data.h"
 #include "restoration/restoration_ui_screen.h"
 #include "support/table_scene_fixture.h"

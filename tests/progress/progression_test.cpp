@@ -1,5 +1,5 @@
 // The pack game's progression on the game's own packs: pack order, the wrap-around after
-// the last pack, leaving a level, and the bindings read from it.
+// the last pack, leaving a level (or quitting, or pausing), and the bindings read from it.
 #include <gtest/gtest.h>
 
 #include "level_design/i_level_structure.h"
