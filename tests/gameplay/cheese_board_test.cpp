@@ -61,6 +61,7 @@ struct CountingLock : Input::IInputLocker {
   User::IInteractionEvents* Input() const override { return nullptr; }
   void RequestLock() override { ++balance; }
   void RequestUnlock() override { --balance; }
+  void ReleaseStartLock() override {}
   int balance = 0;
 };
 

@@ -78,24 +78,59 @@ TEST_F(Transition, TheLevelLabelShowsTheNextLevelAsItsTableComesIn) {
   EXPECT_TRUE(sling->enabled());
 }
 
-// A run that starts on a boss level (back from the menu, or --level): the table's start-up
-// unlock comes while the scene is built, and must not clear the opening's lock.
-TEST_F(Transition, ASceneThatStartsOnABossLevelHoldsInputThroughTheOpening) {
-  Scenes::SetStartLevel(5);
-  engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
-  RunFrames(2);
-  ASSERT_EQ(Resolve<ILevelStructure>()->Semantic(), LEVEL_SEMANTIC::BOSS);
-  sling = Resolve<User::Slingshot>();
-  lock = Resolve<Input::InputLockSystem>();
-  GameObject* opening = Root("BossLevelBegin");
-  ASSERT_NE(opening, nullptr);
-  EXPECT_TRUE(opening->activeInHierarchy());
-  EXPECT_EQ(Cloth(), 10);
-  EXPECT_EQ(lock->lockRequests(), 1);
-  EXPECT_FALSE(sling->enabled()) << "held by the opening";
-  RunFrames(FramesFor(opening->GetComponent<Animation>()->clip->length + BossBeginAnimationStruct::kLinger));
-  EXPECT_TRUE(sling->enabled());
-  EXPECT_EQ(lock->lockRequests(), 0);
+// A run that starts behind a boss opening (back from the menu, or --level) or a level-up
+// screen holds input through them, frame by frame: the table's start-up unlock and its
+// slide-in come while they are up, and neither has a lock of theirs to release.
+TEST_F(Transition, ASceneThatStartsBehindAnOpeningOrALevelUpScreenHoldsInputThroughThem) {
+  struct Case { int level; bool promotion; const char* what; };
+  for (Case c : {Case{5, false, "a boss opening"}, Case{1, true, "a level-up screen"},
+                 Case{5, true, "a level-up screen, then the boss opening"}}) {
+    SCOPED_TRACE(c.what);
+    auto* record = Resolve<IReadWritePlayerAccess>();
+    if (c.promotion) record->Write(record->CurrentRank().RequiredScore - record->CurrentScore());
+    if (c.level > 1) Scenes::SetStartLevel(c.level);
+    engine->LoadScene(int(SCENE_TYPE::MAIN_SCENE));
+    RunFrames(1);
+    engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
+    sling = Resolve<User::Slingshot>();
+    lock = Resolve<Input::InputLockSystem>();
+    zone = Resolve<PizzaZone>();
+    RunFrames(1);
+    ASSERT_EQ(Level(), c.level);
+    if (c.promotion) {
+      ASSERT_TRUE(Showing("level_up"));
+      for (int f = 1; f <= 150; ++f) {  // well past the slide-in
+        RunFrames(1);
+        EXPECT_FALSE(sling->enabled()) << "frame " << f << " of the level-up screen";
+        if (sling->enabled()) break;
+      }
+      EXPECT_NEAR(zone->turntable()->position().x, 0, 0.05) << "the table is in";
+      if (c.level == 5) {
+        EXPECT_FALSE(Root("BossLevelBegin")->activeSelf()) << "the opening waits";
+      }
+      ASSERT_EQ(DismissScreens(), 1);
+      if (c.level == 1) {
+        EXPECT_TRUE(sling->enabled());
+        EXPECT_EQ(lock->lockRequests(), 0);
+        continue;
+      }
+    }
+    GameObject* opening = Root("BossLevelBegin");
+    ASSERT_NE(opening, nullptr);
+    EXPECT_TRUE(opening->activeInHierarchy());
+    EXPECT_EQ(Cloth(), 10);
+    const int held = FramesFor(opening->GetComponent<Animation>()->clip->length + BossBeginAnimationStruct::kLinger);
+    ASSERT_GT(held, 70) << "longer than the table's slide-in";
+    for (int f = 1; f < held; ++f) {
+      RunFrames(1);
+      EXPECT_FALSE(sling->enabled()) << "frame " << f << " of " << held << " of the opening";
+      if (sling->enabled()) break;
+    }
+    RunFrames(1);
+    EXPECT_TRUE(sling->enabled());
+    EXPECT_EQ(lock->lockRequests(), 0);
+    EXPECT_EQ(log.lines().back(), "Lock Balance :: 0") << "the opening's own unlock was the last";
+  }
 }
 
 TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
