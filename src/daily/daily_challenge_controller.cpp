@@ -190,12 +190,12 @@ void DailyChallengeController::RewardClaimed() {
   data.SetParticipated(true);
   playerAccess->SetSauses(playerAccess->Sauses() + sauseReward);
   playerAccess->Write(reward);
+  // The reward reaches the disk before the record that says it was claimed: a crash
+  // between the two writes offers the claim again rather than losing it.
+  PlayerPrefs::Save();
   AdvanceIndex();
   PrepareLevel();
   Persist();
-  // The player record's entries reach the disk only when the store saves: a claim must
-  // survive a crash as the daily record does.
-  PlayerPrefs::Save();
 }
 
 void DailyChallengeController::Skip() {
