@@ -31,6 +31,7 @@ DailyChallenge::DailyChallenge(ILevelStructure* _level, IPizzaSolver* _solver, S
       controller_(_controller),
       solver_(Watch(_solver)),
       sauses_(std::move(_sauses)) {
+  if (controller_) controller_->LevelStarted();
   if (!_solver) return;
   _solver->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver* s) { OnChallengeDone(s); });
   _solver->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) {

@@ -208,6 +208,16 @@ void DailyChallengeController::Skip() {
 
 void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
   (void)_firedStopwatch;
+  // The scene plays, pays and completes the level it started with; renewing now would
+  // swap the next period's level and rewards in under it.
+  if (levelInPlay_) {
+    renewalDue_ = true;
+    return;
+  }
+  RenewPeriod();
+}
+
+void DailyChallengeController::RenewPeriod() {
   IDailyData& data = *persistantData;
   if (!data.Participated()) Skip();
   data.SetParticipated(false);
@@ -218,7 +228,9 @@ void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
 
 void DailyChallengeController::Close(bool _participated) {
   persistantData->SetParticipated(_participated);
-  Persist();
+  levelInPlay_ = false;
+  if (std::exchange(renewalDue_, false)) RenewPeriod();  // stores the record
+  else Persist();
   Application::SetTargetFrameRate(30);
   navigation->LoadTypeOfScene(SCENE_TYPE::MAIN_SCENE);
 }

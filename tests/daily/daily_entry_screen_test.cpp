@@ -100,6 +100,7 @@ struct Controller : IDailyController {
     PrepareLevel();
     content->UpdateContent();
   }
+  void LevelStarted() override {}
   void RewardClaimed() override {}
   void Close(bool) override {}
 
