@@ -35,6 +35,7 @@
 #include "services/remote_config/daily_challenge_values.h"
 #include "timing/i_stopwach_observable.h"
 #include "support/fixture.h"
+#include "support/run_events_recorder.h"
 
 namespace QV {
 namespace {
@@ -129,6 +130,9 @@ class DailyScene : public Testing::EngineTest {
 
   FakeDailyController daily{"Levels/Level_01"};
   bool videoReady = true;
+  Testing::RunEventsRecorder run;
+  using Kind = RunEvents::Kind;
+  using Events = std::vector<std::pair<Kind, std::string>>;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<InputSystem> input;
 };
@@ -153,6 +157,7 @@ TEST_F(DailyScene, ASolvedLevelShowsTheRewardsAndTheirClaimPaysThemAndReturnsToT
   Tap("Claim");
   EXPECT_EQ(daily.claimed, 1);
   EXPECT_EQ(daily.closes, std::vector<bool>{true});
+  EXPECT_EQ(run.events, (Events{{Kind::DailySolved, ""}}));
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
   EXPECT_EQ(Application::targetFrameRate(), 30);
 }
@@ -177,6 +182,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
   EXPECT_EQ(daily.claimed, 0);
   EXPECT_TRUE(log.Contains("DAILY CHALLENGE :: HANDLING EXIT"));
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}}));
 }
 
 TEST_F(DailyScene, RetryScreenButtons) {
@@ -215,12 +221,14 @@ TEST_F(DailyScene, RetryScreenButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     daily.closes.clear();
+    run.events.clear();
     Load();
     RunFrames(62);
     ASSERT_NE(Screen<DailyRetryScreen>(), nullptr);
     c.act(*this);
     EXPECT_EQ(sceneNumber(), c.scene);
     EXPECT_EQ(daily.closes, c.closes);
+    EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}})) << "a retry ends the attempt too";
     if (c.scene == int(SCENE_TYPE::DAILY_SCENE)) {
       EXPECT_TRUE(log.Contains("DAILY CHALLENGE :: RESTART"));
       EXPECT_EQ(TimerText(), "00:01") << "a retry starts the level again with the full time";
@@ -254,6 +262,7 @@ TEST_F(DailyScene, AFailedTableContinuesWithASauceAndTheClockRunsOnFromWhereItSt
       << "one second on from where it stood";
   EXPECT_TRUE(daily.closes.empty());
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::DAILY_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::Continue, "saver"}}));
 }
 
 TEST_F(DailyScene, LeavingFromTheRestorationScreenKeepsTheChallengeAvailable) {
@@ -267,6 +276,7 @@ TEST_F(DailyScene, LeavingFromTheRestorationScreenKeepsTheChallengeAvailable) {
   EXPECT_EQ(daily.closes, std::vector<bool>{false});
   EXPECT_EQ(daily.claimed, 0);
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}}));
 }
 
 // The real app-wide controller, its period ending while the daily level is played. The
