@@ -188,13 +188,15 @@ void DailyChallengeController::RewardClaimed() {
   data.SetStreak(streak >= 5 ? 0 : streak);
   // Completed from here on, so a crash before the level closes cannot offer it twice.
   data.SetParticipated(true);
-  playerAccess->SetSauses(playerAccess->Sauses() + sauseReward);
-  playerAccess->Write(reward);
-  // The reward reaches the disk before the record that says it was claimed: a crash
-  // between the two writes offers the claim again rather than losing it.
-  PlayerPrefs::Save();
+  const int sauses = sauseReward, exp = reward;  // the next level's values replace them
   AdvanceIndex();
   PrepareLevel();
+  playerAccess->SetSauses(playerAccess->Sauses() + sauses);
+  playerAccess->Write(exp);
+  // The reward reaches the disk before the record that says it was claimed: a crash
+  // between the two writes offers the claim again rather than losing it. Nothing else
+  // comes between them, so that window is as short as the record's write.
+  PlayerPrefs::Save();
   Persist();
 }
 
