@@ -188,14 +188,16 @@ void DailyChallengeController::RewardClaimed() {
   data.SetStreak(streak >= 5 ? 0 : streak);
   // Completed from here on, so a crash before the level closes cannot offer it twice.
   data.SetParticipated(true);
-  playerAccess->SetSauses(playerAccess->Sauses() + sauseReward);
-  playerAccess->Write(reward);
+  const int sauses = sauseReward, exp = reward;  // the next level's values replace them
   AdvanceIndex();
   PrepareLevel();
-  Persist();
-  // The player record's entries reach the disk only when the store saves: a claim must
-  // survive a crash as the daily record does.
+  playerAccess->SetSauses(playerAccess->Sauses() + sauses);
+  playerAccess->Write(exp);
+  // The reward reaches the disk before the record that says it was claimed: a crash
+  // between the two writes offers the claim again rather than losing it. Nothing else
+  // comes between them, so that window is as short as the record's write.
   PlayerPrefs::Save();
+  Persist();
 }
 
 void DailyChallengeController::Skip() {
@@ -208,6 +210,16 @@ void DailyChallengeController::Skip() {
 
 void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
   (void)_firedStopwatch;
+  // The scene plays, pays and completes the level it started with; renewing now would
+  // swap the next period's level and rewards in under it.
+  if (levelInPlay_) {
+    renewalDue_ = true;
+    return;
+  }
+  RenewPeriod();
+}
+
+void DailyChallengeController::RenewPeriod() {
   IDailyData& data = *persistantData;
   if (!data.Participated()) Skip();
   data.SetParticipated(false);
@@ -218,7 +230,9 @@ void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
 
 void DailyChallengeController::Close(bool _participated) {
   persistantData->SetParticipated(_participated);
-  Persist();
+  levelInPlay_ = false;
+  if (std::exchange(renewalDue_, false)) RenewPeriod();  // stores the record
+  else Persist();
   Application::SetTargetFrameRate(30);
   navigation->LoadTypeOfScene(SCENE_TYPE::MAIN_SCENE);
 }

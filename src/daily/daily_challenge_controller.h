@@ -65,9 +65,11 @@ class DailyChallengeController final : public IDailyController {
   void Prepare(DailyChallengeValues _values, IDailyData& _data);
   void PrepareLevel() override;
   void Skip() override;
+  void LevelStarted() override { levelInPlay_ = true; }
   void RewardClaimed() override;
   void Close(bool _participated) override;
-  // The stopwatch fired: a level not completed is skipped; a new period starts.
+  // The stopwatch fired: a level not completed is skipped; a new period starts. While the
+  // daily level is played this waits for its Close.
   void Renew(IStopwachObservable& _firedStopwatch);
   // Builds the pool from every level of "Levels" whose table holds exactly one pizza, in
   // the folder's order, shuffled. The index is not changed.
@@ -84,6 +86,7 @@ class DailyChallengeController final : public IDailyController {
 
  private:
   void AdvanceIndex();
+  void RenewPeriod();
   void Persist();
   TimeSpan PeriodLength() const;
 
@@ -101,6 +104,8 @@ class DailyChallengeController final : public IDailyController {
   FrameBasedTimer* timer = nullptr;
   IAppNavigation* navigation = nullptr;
   StoreDailyData store;  // may be empty (no storage): changes then stay in memory
+  bool levelInPlay_ = false;  // from LevelStarted to Close
+  bool renewalDue_ = false;   // the period ended while the level was played
 };
 
 }  // namespace QV::Challenges::Daily

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "gameplay/run_events.h"
 #include "level_design/i_pizza.h"
 #include "level_design/level_pack_asset.h"
 #include "platform/core/format.h"
@@ -23,7 +24,10 @@
 namespace QV {
 
 namespace {
-void LogBossOpen(int level) { Debug::Log(Format("Boss level :: open :: level {0}", level)); }
+void LogBossOpen(int level) {
+  Debug::Log(Format("Boss level :: open :: level {0}", level));
+  RunEvents::Raise(RunEvents::Kind::BossOpened);
+}
 }  // namespace
 
 void TurntableSwapSystem::OnBossDone(BossDoneAnimationStruct _bossDone) {
@@ -41,6 +45,7 @@ void TurntableSwapSystem::ProgressPlayerToNextStage(Services::Analytics::Events:
     Debug::LogWarning(Format("Progression :: no level {0} in the pack order :: starting at level 1", start));
   } else if (restart_) {
     Debug::Log("Progression :: restart from level 1");
+    RunEvents::Raise(RunEvents::Kind::RestartFromFirstLevel);
   }
   ITable* table = _progress->CurrentTable();
   const int number = table ? table->LevelNumber() : 0;

@@ -21,6 +21,7 @@
 #include "navigation/scene_type.h"
 #include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 #include "ui/elements/level_label.h"
 #include "ui/screens/ui_screen_base.h"
 
@@ -137,9 +138,11 @@ TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   Open(3);  // the level before the first boss level
   auto* record = Resolve<IReadWritePlayerAccess>();
   ASSERT_LT(record->CurrentScore(), record->CurrentRank().RequiredScore) << "no promotion due";
+  Testing::RunEventsRecorder run;
   SolveByHand();
   ASSERT_TRUE(UntilNextLevel());
   ASSERT_EQ(Resolve<ILevelStructure>()->Semantic(), LEVEL_SEMANTIC::BOSS);
+  EXPECT_EQ(run.Count(RunEvents::Kind::BossOpened), 1);
 
   // Opening, without a promotion: at once, the boss cloth, input held for clip + 0.5 s.
   GameObject* opening = Root("BossLevelBegin");

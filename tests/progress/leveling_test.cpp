@@ -16,6 +16,7 @@
 #include "progress/player_data.h"
 #include "restoration/restoration_ui_screen.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 #include "timing/common_routine_runner.h"
 #include "ui/screens/ui_screen_base.h"
 
@@ -77,6 +78,7 @@ TEST_F(Leveling, PresentPromotesOnceShowsTheNewRankAndReportsTheClose) {
   const Rank next = RankAt(2);
   const int sauses = record->Sauses();
   ScoreTo(record->CurrentRank().RequiredScore);
+  Testing::RunEventsRecorder run;
   auto facade = Facade();
   ASSERT_TRUE(facade->Present());
   facade->OnDone().Subscribe([&] { ++done; });  // after Present returned: still called
@@ -91,6 +93,7 @@ TEST_F(Leveling, PresentPromotesOnceShowsTheNewRankAndReportsTheClose) {
                       ",\"xp_cur_lvl\":1,\"xp_lvl\":2,\"score\":" + std::to_string(record->CurrentScore()) + "}"),
             1)
       << "the values after the promotion";
+  EXPECT_EQ(run.Count(RunEvents::Kind::RankUp), 1);
 
   LevelUpScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);

@@ -16,6 +16,7 @@
 #include "services/ads/ad_delegates.h"
 #include "services/remote_config/features_configuration.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 #include "timing/common_routine_runner.h"
 
 namespace QV {
@@ -170,7 +171,11 @@ TEST_F(RestorationScreen, APaidSauceResumesTheTableAndACancelledVideoLeavesOnlyR
   EXPECT_EQ(music->clip.get(), container().Get<AudioClipRef>(SOUND_TYPE::TICKING).get()) << "the ticking in place of the music";
   RunFrames(2);
   ASSERT_NE(Ticker(), nullptr);
+  Testing::RunEventsRecorder run;
   Ticker()->Proceed();
+  using Event = std::pair<RunEvents::Kind, std::string>;
+  EXPECT_EQ(run.events, (std::vector<Event>{{RunEvents::Kind::Continue, "saver"}}))
+      << "the run's statistics hear what paid";
   EXPECT_EQ(restorator.sauses, 1);
   EXPECT_EQ(restored, 1);
   EXPECT_EQ(leveling.presented, 1) << "a promotion earned on the table is applied";
