@@ -386,6 +386,60 @@ TEST_F(AdsTest, TheAutoplayBotClosesAnAdAfterItsCountdownAsAPlayerWould) {
   EXPECT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
 }
 
+// ---- Both networks
+
+// An interstitial asked for while a rewarded video is up is refused by the network, and the
+// refusal changes nothing: the sound stays as the video left it, no interstitial counts as
+// visible, the designated count keeps its place, no view is logged; the interstitial is
+// still there to show once the video has gone.
+TEST_F(AdsTest, AnInterstitialRefusedUnderARewardedVideoChangesNothing) {
+  for (const std::string service : {"korvid", "selvan"}) {
+    SCOPED_TRACE(service);
+    AdsRun run;
+    run.ads["service"] = service;
+    run.ads["interstitial_restart_count"] = 1;
+    Start(run);
+    const std::string loaded = "AdService :: " + service + " :: Interstitial loaded";
+    if (service == "korvid") {
+      ASSERT_TRUE(RunUntil([&] { return log.Contains(loaded); }));
+    }
+    ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
+    auto* policy = dynamic_cast<AdResponsible*>(container->Resolve<IAdOfferResponsible>());
+    ASSERT_TRUE(policy);
+    Delegate<ShowInterstitialAd>()();  // counted: the next designated request is let through
+    ASSERT_EQ(policy->restartCountForTest(), 1);
+    ASSERT_TRUE(RunUntil([&] { return Delegate<IsRewardedLoaded>()(); }));
+    Delegate<ShowRewardedVideo>()();
+    ASSERT_TRUE(RunUntil([&] { return Showing(); }));
+    const bool muted = Muted();
+    EXPECT_EQ(muted, service == "korvid") << "only the unit-id network mutes under its videos";
+
+    const int asked = log.Count(loaded);
+    Delegate<ShowInterstitialAd>()();
+    Delegate<ShowInterstitialAdImmediate>()();
+    // The placement network fetches each show's content first.
+    if (service == "selvan") {
+      ASSERT_TRUE(RunUntil([&] { return log.Count(loaded) == asked + 2; }));
+    }
+    RunFrames(2);
+    EXPECT_EQ(Muted(), muted);
+    EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
+    EXPECT_EQ(policy->restartCountForTest(), 1);
+    EXPECT_TRUE(logger.keys.empty());
+
+    PressClose();  // the video
+    ASSERT_TRUE(RunUntil([&] { return !Showing() && !facade.heard.empty(); }));
+    EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
+    Delegate<ShowInterstitialAdImmediate>()();
+    ASSERT_TRUE(RunUntil([&] { return Showing(); })) << "the refused interstitial is still there";
+    EXPECT_TRUE(Delegate<IsInterstitialVisible>()());
+    PressClose();
+    EXPECT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
+    logger.keys.clear();
+    EndRun();
+  }
+}
+
 // ---- Without a provider
 
 TEST_F(AdsTest, WithoutAProviderTheDelegatesAnswerFalseAndDoNothing) {
