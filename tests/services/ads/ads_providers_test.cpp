@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/autoplay_bot.h"
+#include "navigation/scene_type.h"
 #include "audio/audio_components_installer.h"
 #include "audio/audio_player.h"
 #include "platform/audio/audio_source.h"
@@ -20,11 +21,14 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/sdk/ads_overlay.h"
 #include "platform/sdk/ads_standin_settings.h"
 #include "platform/sdk/ads_unit_network.h"
 #include "platform/sdk/app_platform.h"
+#include "platform/storage/player_prefs.h"
 #include "restoration/i_usage_facade.h"
+#include "scenes/scenes.h"
 #include "services/ads/ad_delegates.h"
 #include "services/ads/ad_keys.h"
 #include "services/ads/ad_responsible.h"
@@ -467,10 +471,42 @@ TEST_F(AdsTest, WithoutAProviderTheDelegatesAnswerFalseAndDoNothing) {
     RunFrames(5);
     EXPECT_FALSE(Showing());
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
-    // An unknown service is logged once for the keys and once for the provider.
-    EXPECT_EQ(log.Count("AdService :: uknown ad service :: Korvid"), c.active ? 2 : 0);
     EndRun();
   }
+}
+
+// The game's own start-up, from the loading scene to the menu, with the shipped remote
+// values but for a service in the wrong letter case.
+struct AdsStartUp : AdsTest {
+  AdsStartUp() {
+    PlayerPrefs::Open(dataDir.path());
+    physics = std::make_unique<PhysicsWorld>(*engine);
+    input = std::make_unique<InputSystem>(*engine);
+    Scenes::RegisterAll(*engine);
+  }
+  ~AdsStartUp() override {
+    engine.reset();  // the scenes first, then the systems they use
+    input.reset();
+    physics.reset();
+    PlayerPrefs::Close();
+  }
+  void RemoteAds(const json& ads) {
+    std::ifstream shipped(Testing::ResourcesDir() + "/remote_config.json");
+    json remote = json::parse(shipped);
+    remote["ads_params"].update(ads);
+    std::remove(dataDir.File(Sdk::kRemoteConfigCacheFile).c_str());
+    std::ofstream(dataDir.File("remote.json")) << remote.dump();
+  }
+  std::unique_ptr<PhysicsWorld> physics;
+};
+
+TEST_F(AdsStartUp, AnUnknownServiceIsLoggedOnceForTheKeysAndOnceForTheProvider) {
+  RemoteAds({{"active", true}, {"service", "Korvid"}});
+  engine->LoadScene(Scenes::FirstScene());
+  ASSERT_TRUE(RunUntil([&] { return scene().buildIndex() == int(SCENE_TYPE::MAIN_SCENE); }));
+  RunFrames(10);
+  EXPECT_EQ(log.Count("AdService :: uknown ad service :: Korvid"), 2);
+  EXPECT_FALSE(Overlay() && Overlay()->bannerShown()) << "no provider";
 }
 
 // ---- The placement network
