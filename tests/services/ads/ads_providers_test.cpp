@@ -23,6 +23,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/sdk/ads_overlay.h"
+#include "platform/sdk/ads_placement_network.h"
 #include "platform/sdk/ads_standin_settings.h"
 #include "platform/sdk/ads_unit_network.h"
 #include "platform/sdk/app_platform.h"
@@ -572,7 +573,9 @@ TEST_F(AdsTest, Placement_DesignatedInterstitialsShowOnceTheCountIsReachedAndKee
   Start(run);
   ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
   Delegate<ShowInterstitialAd>()();  // counted
-  RunFrames(30);
+  // Had it been let through, it would show as soon as the placement is ready.
+  ASSERT_TRUE(RunUntil([&] { return Sdk::PlacementAds::IsReady(kPlacementInterstitialId); }));
+  RunFrames(3);
   EXPECT_FALSE(Showing());
   for (int shown = 1; shown <= 2; ++shown) {
     Delegate<ShowInterstitialAd>()();  // the placement network never resets the count
@@ -594,16 +597,25 @@ TEST_F(AdsTest, Placement_APlacementThatNeverGetsReadyOrHasNoFillShowsNothing) {
     Start(run);
     ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
     const int loadedBefore = log.Count("AdService :: selvan :: Interstitial loaded");
+    const bool noFill = network.contains("fill_rate");
     Delegate<ShowInterstitialAdImmediate>()();
     Delegate<ShowRewardedVideo>()();
-    // Long enough for every load of the run, many times over.
-    RunUntil([] { return false; }, 0.15);
+    // The network's last word: its start, and without fill both placements ready with
+    // nothing to show. A placement that cannot load never changes after that.
+    ASSERT_TRUE(RunUntil([&] { return Sdk::PlacementAds::IsInitialized(); }));
+    if (noFill) {
+      ASSERT_TRUE(RunUntil([&] {
+        return log.Count("AdService :: selvan :: Interstitial loaded") == loadedBefore + 1 &&
+               Sdk::PlacementAds::IsReady(kPlacementRewardedId);
+      }));
+    }
+    RunFrames(3);  // the requests look once per frame
     EXPECT_FALSE(Showing());
     EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
     EXPECT_EQ(facade.heard, "");
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
     // Without fill the placement is ready, its content is not showable.
-    EXPECT_EQ(log.Count("AdService :: selvan :: Interstitial loaded") - loadedBefore, network.contains("fill_rate") ? 1 : 0);
+    EXPECT_EQ(log.Count("AdService :: selvan :: Interstitial loaded") - loadedBefore, noFill ? 1 : 0);
     EndRun();
   }
 }
