@@ -60,6 +60,8 @@ Routine PlacementAdsProvider::InterstitialRequest() {
         if (PlacementAdsProvider* self = h.get()) self->InterstitialFinished(result);
       }))
     interstitialVisibilityFlag = true;
+  else
+    Log("AdService :: {0} :: Interstitial not shown :: another ad is up");
 }
 
 Routine PlacementAdsProvider::RewardedRequest() {

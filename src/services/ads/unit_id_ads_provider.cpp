@@ -202,7 +202,10 @@ void UnitIdAdsProvider::ShowInterstitial() {
   if (!view || !view->IsLoaded()) return;
   // Shown first: a show the network refuses (another ad is up) must leave the count, the
   // sound and the visibility as they were. Its close cannot come before this returns.
-  if (!view->Show()) return;
+  if (!view->Show()) {
+    Debug::Log(Format("AdService :: {0} :: Interstitial not shown :: another ad is up", shared_->service));
+    return;
+  }
   if (offerScenario_) offerScenario_->ResetDesignatedInterstitialTimer();
   if (player) player->Mute();
   interstitialVisibilityFlag = true;

@@ -431,6 +431,7 @@ TEST_F(AdsTest, AnInterstitialRefusedUnderARewardedVideoChangesNothing) {
     EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
     EXPECT_EQ(policy->restartCountForTest(), 1);
     EXPECT_TRUE(logger.keys.empty());
+    EXPECT_EQ(log.Count("AdService :: " + service + " :: Interstitial not shown :: another ad is up"), 2);
 
     PressClose();  // the video
     ASSERT_TRUE(RunUntil([&] { return !Showing() && !facade.heard.empty(); }));
