@@ -105,8 +105,9 @@ struct RequirementsTest : Testing::EngineTest {
 
 TEST_F(RequirementsTest, WaitsForThePlatformThenForTheFetchThenIsReady) {
   WriteText(source, Document("a", 1));
-  Sdk::Settings().dependencyCheckDelay = 30ms;
-  Sdk::Settings().fetchDelay = 150ms;
+  // Each state lasts long enough to be seen on a busy machine.
+  Sdk::Settings().dependencyCheckDelay = 300ms;
+  Sdk::Settings().fetchDelay = 300ms;
   Start();
   auto loaded = container->Get<IsRequirementLoaded>();
   EXPECT_FALSE(installer->hasApp());
