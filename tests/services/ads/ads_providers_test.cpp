@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "app/autoplay_bot.h"
-#include "navigation/scene_type.h"
 #include "audio/audio_components_installer.h"
 #include "audio/audio_player.h"
+#include "navigation/scene_type.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
