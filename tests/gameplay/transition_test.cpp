@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "gameplay/boss_begin_animation_struct.h"
-#include "gameplay/boss_done_animation_struct.h"
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/input_lock_system.h"
@@ -55,6 +53,8 @@ struct Transition : Testing::TableSceneTest {
   // The frames the frame timer takes for `seconds`: it counts each frame as its time in
   // whole milliseconds, 17 at 60 fps.
   static int FramesFor(float seconds) { return int(std::ceil(seconds * 1000 / 17 - 1e-4)); }
+  // A boss opening or closing holds input for its clip and half a second more.
+  static constexpr float kLinger = 0.5f;
   bool Showing(const std::string& screenId) {
     for (int i = 0; i < scene().rootCount(); ++i)
       if (auto* s = scene().GetRoot(i)->GetComponent<UI::Screens::UIScreenBase>(); s && s->ScreenId() == screenId && !s->dismissed())
@@ -120,7 +120,7 @@ TEST_F(Transition, ASceneThatStartsBehindAnOpeningOrALevelUpScreenHoldsInputThro
     ASSERT_NE(opening, nullptr);
     EXPECT_TRUE(opening->activeInHierarchy());
     EXPECT_EQ(Cloth(), 10);
-    const int held = FramesFor(opening->GetComponent<Animation>()->clip->length + BossBeginAnimationStruct::kLinger);
+    const int held = FramesFor(opening->GetComponent<Animation>()->clip->length + kLinger);
     ASSERT_GT(held, 70) << "longer than the table's slide-in";
     for (int f = 1; f < held; ++f) {
       RunFrames(1);
@@ -153,7 +153,7 @@ TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   EXPECT_TRUE(opening->GetComponent<Animation>()->isPlaying());
   EXPECT_EQ(Cloth(), 10);
   EXPECT_TRUE(log.Contains("Boss level :: open :: level 5"));
-  const int held = FramesFor(clip->length + BossBeginAnimationStruct::kLinger);
+  const int held = FramesFor(clip->length + kLinger);
   ASSERT_GT(held, 70) << "longer than the table's slide-in";
   RunFrames(held - 1);
   EXPECT_FALSE(sling->enabled()) << "still held by the opening";
@@ -180,7 +180,7 @@ TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(Cloth(), 0);
   EXPECT_TRUE(log.Contains("Boss level :: done :: level 5"));
-  const int done = FramesFor(closing->GetComponent<Animation>()->clip->length + BossDoneAnimationStruct::kLinger);
+  const int done = FramesFor(closing->GetComponent<Animation>()->clip->length + kLinger);
   RunFrames(done - 1);
   EXPECT_FALSE(Showing("level_up"));
   EXPECT_FALSE(sling->enabled());

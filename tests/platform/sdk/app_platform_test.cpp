@@ -113,24 +113,34 @@ TEST_F(AppPlatformTest, DependencyCheckCompletesOnAWorkerAfterItsDelayWithTheCon
   }
 }
 
-// The check begun at the app's launch: the first one asked for after it waits only for
-// what is left of its delay, the next ones the whole delay; a host waiting on the workers
-// wakes when the completion's job ends, not at its timeout.
+// The check begun at the app's launch: the first one asked for after it completes a whole
+// delay after the launch, so it waits only for what is left; the next ones wait the whole
+// delay. A host waiting on the workers wakes when the completion's job ends, not at its
+// timeout.
 TEST_F(AppPlatformTest, TheFirstCheckAfterTheLaunchWaitsOnlyForTheRestOfItsDelay) {
-  settings.dependencyCheckDelay = 300ms;
+  constexpr auto kDelay = 500ms;
+  settings.dependencyCheckDelay = kDelay;
   AppPlatform platform(settings);
   MarkAppLaunch();
-  std::this_thread::sleep_for(200ms);
-  for (auto [least, most] : {std::pair{0ms, 250ms}, std::pair{300ms, 5000ms}}) {
+  const auto launch = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(300ms);  // the game asks once part of the delay has passed
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first check" : "later check");
     Completion<DependencyStatus> checked;
     const std::uint64_t mark = WorkDoneMark();
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     platform.CheckAndFixDependenciesAsync(checked.Callback());
     WaitForWorkDone(mark, 5s);
-    auto took = std::chrono::steady_clock::now() - start;
+    const auto end = std::chrono::steady_clock::now();
+    ASSERT_NE(WorkDoneMark(), mark) << "no job ended within 5 s";
     EXPECT_TRUE(checked.Wait(0ms)) << "the wait ended before the completion had run";
-    EXPECT_GE(took, least);
-    EXPECT_LT(took, most);
+    if (first) {
+      EXPECT_GE(end - launch, kDelay) << "a whole delay after the launch";
+      EXPECT_LT(end - start, kDelay) << "but less than one after the request";
+    } else {
+      EXPECT_GE(end - start, kDelay);
+    }
+    EXPECT_LT(end - start, 3s) << "woken by the job's end, well before the 5 s timeout";
   }
 }
 
@@ -276,6 +286,8 @@ class LocalServer {
     });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
+      slowAsked_ = true;
+      asked_.notify_all();
       release_.wait_for(lock, 3s, [this] { return released_; });
       res.set_content(R"({"k": "late"})", "application/json");
     });
@@ -293,6 +305,11 @@ class LocalServer {
     thread_.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // Whether a request for "/slow" has reached the server within the time.
+  bool WaitForSlowRequest(std::chrono::milliseconds within) {
+    std::unique_lock lock(mutex_);
+    return asked_.wait_for(lock, within, [this] { return slowAsked_; });
+  }
   int port() const { return port_; }
 
  private:
@@ -300,8 +317,8 @@ class LocalServer {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable release_;
-  bool released_ = false;
+  std::condition_variable release_, asked_;
+  bool released_ = false, slowAsked_ = false;
 };
 
 TEST_F(AppPlatformTest, AnHttpSourceIsFetchedAndItsErrorsFailTheFetch) {
@@ -345,7 +362,7 @@ TEST_F(AppPlatformTest, ShutdownCancelsAFetchUnderWayAndDropsItsCompletion) {
   Completion<FetchResult> fetched;
   auto platform = std::make_unique<AppPlatform>(settings);
   platform->remoteConfig().FetchAsync(0s, [&](const FetchResult& r) { fetched.Callback()(r); });
-  std::this_thread::sleep_for(50ms);  // the request is out
+  ASSERT_TRUE(server.WaitForSlowRequest(5000ms)) << "the request never reached the server";
   auto start = std::chrono::steady_clock::now();
   platform.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

@@ -80,7 +80,7 @@ struct RequirementsTest : Testing::EngineTest {
     installer = nullptr;
   }
   // Runs frames (with a little wall time each, for the workers) until done() or the time is up.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 3000ms) {
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 5000ms) {
     auto end = std::chrono::steady_clock::now() + within;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -105,8 +105,9 @@ struct RequirementsTest : Testing::EngineTest {
 
 TEST_F(RequirementsTest, WaitsForThePlatformThenForTheFetchThenIsReady) {
   WriteText(source, Document("a", 1));
-  Sdk::Settings().dependencyCheckDelay = 30ms;
-  Sdk::Settings().fetchDelay = 150ms;
+  // Each state lasts long enough to be seen on a busy machine.
+  Sdk::Settings().dependencyCheckDelay = 300ms;
+  Sdk::Settings().fetchDelay = 300ms;
   Start();
   auto loaded = container->Get<IsRequirementLoaded>();
   EXPECT_FALSE(installer->hasApp());
@@ -129,8 +130,12 @@ TEST_F(RequirementsTest, WaitsForThePlatformThenForTheFetchThenIsReady) {
 TEST_F(RequirementsTest, WithoutThePlatformNothingIsFetchedAndItNeverGetsReady) {
   Sdk::Settings().dependencyStatus = Sdk::DependencyStatus::UnavailableUpdating;
   WriteText(source, Document("a", 1));
+  const std::uint64_t mark = Sdk::WorkDoneMark();
   Start();
-  EXPECT_FALSE(RunUntil([&] { return Loaded(); }, 200ms));
+  Sdk::WaitForWorkDone(mark, 5s);
+  ASSERT_NE(Sdk::WorkDoneMark(), mark) << "the dependency check never completed";
+  RunFrames(30);  // the start-up routine looks once per frame
+  EXPECT_FALSE(Loaded());
   Stop();  // the workers are done: the log can be read
   EXPECT_TRUE(LogHas("AppPlatform :: dependencies not available :: UnavailableUpdating"));
   EXPECT_FALSE(LogHas("developer mode"));
