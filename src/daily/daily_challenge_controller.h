@@ -45,6 +45,9 @@ class DailyChallengeController final : public IDailyController {
   static constexpr int32_t kShuffleSeed = 11235813;
   // The period length used when the remote one is not positive.
   static constexpr int32_t kOneDaySeconds = 24 * 60 * 60;
+  // Stored with a claim's reward, in the same save: which claim was paid. A claim paid but
+  // not yet in "daily.dat" when the app ended is completed at the next start, unpaid.
+  static constexpr const char* kClaimKey = "daily_claim";
 
   DailyChallengeController();
   ~DailyChallengeController() override;
@@ -75,6 +78,10 @@ class DailyChallengeController final : public IDailyController {
   // the folder's order, shuffled. The index is not changed.
   void Load();
 
+  // The claim that the record as it stands would make: never 0, and another for every
+  // index, period and streak, so a later record does not take an old claim for its own.
+  static int32_t ClaimId(const IDailyData& _data);
+
   // Sattolo's shuffle: the result is one cycle, no element stays in place.
   static void SattoloCycle(std::vector<int32_t>& _items, SubtractiveRandom& _random);
   // The rewards of a level with _ingredients ingredients: a tenth of them in sauces,
@@ -86,6 +93,8 @@ class DailyChallengeController final : public IDailyController {
 
  private:
   void AdvanceIndex();
+  // The record's side of a claim: the streak, completed, the next level.
+  void MarkClaimed();
   void RenewPeriod();
   void Persist();
   TimeSpan PeriodLength() const;

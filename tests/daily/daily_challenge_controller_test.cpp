@@ -330,6 +330,32 @@ TEST_F(DailyControllerTest, AClaimsRewardIsStoredBeforeTheRecordThatMarksItClaim
   EXPECT_EQ(bytes(), DailyFile3(1, kNow + 100, true, 2, {2, 3, 4}));
 }
 
+// The app ends between the claim's two writes: the store holds the reward, "daily.dat"
+// the unclaimed level. The next start records the claim from the store's mark and pays
+// nothing again; the level is not offered a second time.
+TEST_F(DailyControllerTest, AClaimCutOffBeforeItsRecordIsCompletedAtTheNextStartUnpaid) {
+  const std::vector<uint8_t> unclaimed = DailyFile3(0, kNow + 100, false, 1, {2, 3, 4});
+  Put(unclaimed);
+  IDailyController& daily = Start();
+  daily.RewardClaimed();
+  const int sauses = player().Sauses(), score = player().CurrentScore();
+  const std::vector<uint8_t> claimed = bytes();
+  ASSERT_NE(claimed, unclaimed);
+  c.reset();
+  PlayerPrefs::Close();  // what the kill left: the store saved, the record not written
+  Put(unclaimed);
+  PlayerPrefs::Open(dataDir.path());
+  IDailyController& again = Start();
+  EXPECT_EQ(bytes(), claimed) << "the claim is recorded as it would have been";
+  EXPECT_FALSE(again.IsAvailable());
+  EXPECT_EQ(player().Sauses(), sauses) << "not paid twice";
+  EXPECT_EQ(player().CurrentScore(), score);
+  // A later claim of the same level in a new period is a claim of its own.
+  c.reset();
+  Put(DailyFile3(0, kNow + 200, false, 1, {2, 3, 4}));
+  EXPECT_TRUE(Start().IsAvailable());
+}
+
 // A child process claims or skips and is killed at once, without any teardown.
 TEST_F(DailyControllerTest, AKillRightAfterAClaimOrASkipLosesNeither) {
   Put(DailyFile3(0, kNow + 100, false, 1, {2, 3, 4}));
