@@ -12,8 +12,9 @@ then reads the store and the daily record and checks:
   - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it,
     and in the pack game the sauces stored move by the rewards of the ranks stored since the
     last round less the sauce continues the run took (the last one may not have been stored);
-  - a daily claim is all or nothing: the daily record counts a claim exactly when the store
-    holds its points (never the record without the points, nor the points twice).
+  - a daily claim is all or nothing: the store holds the points of exactly the claims the
+    daily record counts, plus one whose mark the store holds when the kill fell between the
+    two writes (the next start records that one without paying it again).
 A few rounds end cleanly instead (their frames run out, or SIGTERM); after one, the best
 level is at least the level the run reached. Prints one summary line; exit 1 on a failure.
 """
@@ -65,7 +66,17 @@ def read_daily(data_dir):
     if len(raw) < 18:
         return None
     version, index, count, end, completed, streak = struct.unpack_from("<iiiiBB", raw)
-    return {"index": index, "end": end, "completed": completed, "streak": streak}
+    return {"index": index, "end": end, "completed": completed, "streak": streak, "count": count}
+
+
+def claim_id(daily):
+    """The mark the store keeps of a claim paid from this record (FNV-1a over its fields)."""
+    h = 2166136261
+    for v in (daily["index"], daily["end"], daily["streak"], daily["count"]):
+        for b in struct.pack("<i", v):
+            h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    h = h or 1
+    return h - (1 << 32) if h >= 1 << 31 else h
 
 
 class Run:
@@ -166,6 +177,7 @@ def main():
     rounds = opt.kills + max(2, opt.kills // 10)
     clean_rounds = set(rng.sample(range(1, rounds), rounds - opt.kills)) if rounds > opt.kills else set()
     started = time.monotonic()
+    pending_claim = False  # the last round left a claim paid but not in the daily record
 
     for r in range(rounds):
         daily = rng.random() < 0.3
@@ -252,14 +264,20 @@ def main():
             # against the points of the claims the log shows, in order.
             rewards = [p.get("reward", 0) for _, key, p in events(lines) if key == "GAME_CHALLENGE_COMPLETE"]
             claimed = (daily_after["streak"] - daily_before["streak"]) % 5
+            if pending_claim:  # recorded at this start, paid in the round before
+                rewards.insert(0, 0)
+            pending = not daily_after["completed"] and after.get("daily_claim") == claim_id(daily_after)
             renewed = daily_after["end"] != daily_before["end"]
             gained = after.get("current_score", 0) - before.get("current_score", 0)
             if not renewed and len(rewards) < 5:
                 claims_checked += 1
-                prefix = sum(rewards[:claimed])
+                prefix = sum(rewards[:claimed + pending])
                 if gained != prefix:
-                    fail(f"daily record counts {claimed} claim(s) worth {prefix} points, the store gained {gained} "
-                         f"(claims logged: {rewards})")
+                    fail(f"daily record counts {claimed} claim(s){' and one pending' if pending else ''} worth "
+                         f"{prefix} points, the store gained {gained} (claims logged: {rewards})")
+            pending_claim = pending
+        elif pending_claim and not daily:
+            pending_claim = not daily_after or daily_after.get("completed") == 0 and after.get("daily_claim") == claim_id(daily_after)
         if opt.verbose:
             print(f"{tag}: {dict(sorted(after.items()))} {daily_after}", flush=True)
         before = after
