@@ -131,6 +131,7 @@ TEST_F(Transition, ASceneThatStartsBehindAnOpeningOrALevelUpScreenHoldsInputThro
     EXPECT_TRUE(sling->enabled());
     EXPECT_EQ(lock->lockRequests(), 0);
     EXPECT_EQ(log.lines().back(), "Lock Balance :: 0") << "the opening's own unlock was the last";
+    EXPECT_FALSE(log.Contains("Lock Balance :: -1")) << "no unlock without its lock";
   }
 }
 
