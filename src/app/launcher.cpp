@@ -27,7 +27,6 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/addon_libraries.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
@@ -123,10 +122,6 @@ bool RequirementsReady() {
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
          std::optional<InputScript>& script) {
-  // A run that draws loads the image and font libraries beside the start-up; one that
-  // draws nothing never loads them.
-  std::future<void> addons;
-  if (!opt.headless || opt.devBuild || !opt.screenshots.empty()) addons = PreloadAddonLibraries();
   // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
   AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;

@@ -39,7 +39,7 @@ TextRasterizer::~TextRasterizer() {
 }
 
 TTF_Font* TextRasterizer::Font(bool bold, bool italic, int px) {
-  // Started at the first font, so that a run that shows no text never loads SDL_ttf.
+  // Started at the first font, so that a run that shows no text never starts SDL_ttf.
   if (!ttfTried_) {
     ttfTried_ = true;
     ttfReady_ = TTF_Init() == 0;  // counted: pairs with the TTF_Quit below
