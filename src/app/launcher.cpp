@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "app/version.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/di/injection_error.h"
@@ -265,6 +266,8 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   Notices notices(logOpen ? logFile : "");
   // The log goes to its file alone; stderr keeps to the lines of Notices.
   Debug::SetEchoToStderr(false);
+  // Each run's lines begin with the build that wrote them (the log is appended to).
+  Debug::Log(Format("Launcher :: pizzasling {0}", VersionText()));
   if (!logOpen && opt.logFile.empty())  // the data directory takes no files: saving fails too
     notices.CannotSave(dataDir, "no file can be made there, the log neither");
   else if (!logOpen)
@@ -320,6 +323,10 @@ int RunLauncher(int argc, char** argv) {
   }
   if (parsed->help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (parsed->version) {
+    std::printf("pizzasling %s\n", VersionText());
     return 0;
   }
   // An exception that meets a noexcept frame ends here rather than in an abort.

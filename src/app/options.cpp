@@ -30,6 +30,7 @@ const char* UsageText() {
          "                         --autoplay the bot plays the daily level\n"
          "  --renderer NAME        how a window draws: auto (SDL's GL renderer, or the CPU when\n"
          "                         its driver is a software rasteriser), gl, or cpu\n"
+         "  --version              the version\n"
          "  --help                 this text\n";
 }
 
@@ -47,7 +48,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   static const std::pair<std::string_view, bool Options::*> kFlags[] = {
       {"--headless", &Options::headless}, {"--autoplay", &Options::autoplay}, {"--dev-build", &Options::devBuild},
       {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help},
-      {"--daily", &Options::daily}};
+      {"--daily", &Options::daily},       {"--version", &Options::version}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
       {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
       {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig},

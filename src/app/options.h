@@ -30,6 +30,7 @@ struct Options {
   bool daily = false;  // the menu opens the daily entry; the bot plays the daily level
   std::string renderer = "auto";  // a window's drawing: auto, gl or cpu (headless: always the CPU)
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad option returns nullopt and fills error.
