@@ -54,13 +54,18 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// Found from the executable's own place, so that the game runs wherever it lies: installed
+// (PREFIX/bin beside PREFIX/share/pizzasling, wherever PREFIX is), or in a build tree (its
+// "resources" link, or the source tree's folder above it).
 std::string DefaultResources(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "pizzasling";
+  if (fs::is_directory(installed / "LevelPacks", ec)) return installed.string();
   for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
     if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
-  return PZ_SOURCE_RESOURCES;
+  return installed.string();  // missing: the log names it, and each resource that cannot be had
 }
 
 bool HasDisplay() {
