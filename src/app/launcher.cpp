@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "app/user_dirs.h"
 #include "app/version.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -127,7 +128,7 @@ bool RequirementsReady() {
 
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
-         std::optional<InputScript>& script) {
+         std::optional<InputScript>& script, const std::string& cacheDir) {
   // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
   AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;
@@ -157,7 +158,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
   renderSettings.lateSprites = !opt.headless;
   renderSettings.prepareOnSceneLoad = opt.headless && !opt.screenshots.empty();
-  renderSettings.spriteCacheDir = (std::filesystem::path(Application::persistentDataPath()) / "sprite_cache").string();
+  renderSettings.spriteCacheDir = (fs::path(cacheDir) / "sprite_cache").string();
   RenderSystem render(engine, renderSettings);
   if (!render.ok()) {
     std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
@@ -279,14 +280,24 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
     std::fprintf(stderr, "pizzasling: cannot open log file %s; the run goes on without a log\n", logFile.c_str());
   Storage::SetWriteFailureHandler([&notices](const std::string& file, const std::string& why) { notices.CannotSave(file, why); });
 
+  // The caches apart from the stored data, unless the run was given a data directory of its own:
+  // then that one folder holds all the run makes.
+  std::string cacheDir = !opt.cacheDir.empty() ? opt.cacheDir : opt.dataDir.empty() ? DefaultCacheDir() : dataDir;
+  fs::create_directories(cacheDir, ec);
+  if (!fs::is_directory(cacheDir, ec)) {
+    Debug::LogWarning(Format("Launcher :: cache :: cannot use {0}; the caches stay in the data directory", cacheDir));
+    cacheDir = dataDir;
+  }
+  for (const std::string& line : MoveCaches(dataDir, cacheDir)) Debug::Log(line);
+
   Application::SetPersistentDataPath(dataDir);
   Application::SetDebugBuild(opt.devBuild);
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
-  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  Debug::Log(Format("Launcher :: data {0} :: cache {1} :: resources {2}", dataDir, cacheDir, Resources::root()));
   // The app platform: its remote values and their cache; the HTTP client before any thread.
   Sdk::Settings().remoteConfigSource = opt.remoteConfig;
-  Sdk::Settings().cacheDir = dataDir;
+  Sdk::Settings().cacheDir = cacheDir;
   Sdk::InitNetwork();
   if (!opt.remoteConfig.empty()) Debug::Log(Format("Launcher :: remote config :: {0}", opt.remoteConfig));
 
@@ -302,7 +313,7 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
     PlayerPrefs::Open(dataDir);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    status = Play(opt, setup, stats, notices, script);
+    status = Play(opt, setup, stats, notices, script, cacheDir);
     PlayerPrefs::Close();
   }
   Storage::SetWriteFailureHandler(nullptr);
