@@ -7,6 +7,8 @@ find_package(Git QUIET)
 if(GIT_FOUND)
   execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --always --dirty --abbrev=10
     OUTPUT_VARIABLE described RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  # Kept to the characters a version shows, so that the text needs no escaping anywhere.
+  string(REGEX REPLACE "[^A-Za-z0-9._+-]" "" described "${described}")
   if(NOT failed AND described)
     set(text "${VERSION} (git ${described})")
   endif()
