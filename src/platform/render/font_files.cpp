@@ -3,11 +3,17 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace QV {
 
 FontFile FindSystemFont(const std::string& family, bool bold, bool oblique) {
+  // Fontconfig's own state (its configuration, read at the first call) goes at a normal exit;
+  // the game itself ends without one, and leaves it to the kernel.
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit([] { FcFini(); }); });
   FontFile out;
   FcPattern* want = FcPatternCreate();
   if (!want) return out;
@@ -17,7 +23,7 @@ FontFile FindSystemFont(const std::string& family, bool bold, bool oblique) {
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
   FcDefaultSubstitute(want);
   FcResult result = FcResultNoMatch;
-  // Null config: fontconfig's own, made at the first call (and never freed: fonts stay open).
+  // Null config: fontconfig's own, made at the first call.
   if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
     FcChar8* name = nullptr;
     FcChar8* file = nullptr;
