@@ -18,6 +18,8 @@
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "app/user_dirs.h"
+#include "app/version.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/di/injection_error.h"
@@ -27,7 +29,6 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/addon_libraries.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
@@ -54,13 +55,18 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// Found from the executable's own place, so that the game runs wherever it lies: installed
+// (PREFIX/bin beside PREFIX/share/pizzasling, wherever PREFIX is), or in a build tree (its
+// "resources" link, or the source tree's folder above it).
 std::string DefaultResources(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "pizzasling";
+  if (fs::is_directory(installed / "LevelPacks", ec)) return installed.string();
   for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
     if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
-  return PZ_SOURCE_RESOURCES;
+  return installed.string();  // missing: the log names it, and each resource that cannot be had
 }
 
 bool HasDisplay() {
@@ -122,11 +128,7 @@ bool RequirementsReady() {
 
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
-         std::optional<InputScript>& script) {
-  // A run that draws loads the image and font libraries beside the start-up; one that
-  // draws nothing never loads them.
-  std::future<void> addons;
-  if (!opt.headless || opt.devBuild || !opt.screenshots.empty()) addons = PreloadAddonLibraries();
+         std::optional<InputScript>& script, const std::string& cacheDir) {
   // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
   AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;
@@ -156,7 +158,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
   renderSettings.lateSprites = !opt.headless;
   renderSettings.prepareOnSceneLoad = opt.headless && !opt.screenshots.empty();
-  renderSettings.spriteCacheDir = (std::filesystem::path(Application::persistentDataPath()) / "sprite_cache").string();
+  renderSettings.spriteCacheDir = (fs::path(cacheDir) / "sprite_cache").string();
   RenderSystem render(engine, renderSettings);
   if (!render.ok()) {
     std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
@@ -270,20 +272,32 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   Notices notices(logOpen ? logFile : "");
   // The log goes to its file alone; stderr keeps to the lines of Notices.
   Debug::SetEchoToStderr(false);
+  // Each run's lines begin with the build that wrote them (the log is appended to).
+  Debug::Log(Format("Launcher :: pizzasling {0}", VersionText()));
   if (!logOpen && opt.logFile.empty())  // the data directory takes no files: saving fails too
     notices.CannotSave(dataDir, "no file can be made there, the log neither");
   else if (!logOpen)
     std::fprintf(stderr, "pizzasling: cannot open log file %s; the run goes on without a log\n", logFile.c_str());
   Storage::SetWriteFailureHandler([&notices](const std::string& file, const std::string& why) { notices.CannotSave(file, why); });
 
+  // The caches apart from the stored data, unless the run was given a data directory of its own:
+  // then that one folder holds all the run makes.
+  std::string cacheDir = !opt.cacheDir.empty() ? opt.cacheDir : opt.dataDir.empty() ? DefaultCacheDir() : dataDir;
+  fs::create_directories(cacheDir, ec);
+  if (!fs::is_directory(cacheDir, ec)) {
+    Debug::LogWarning(Format("Launcher :: cache :: cannot use {0}; the caches stay in the data directory", cacheDir));
+    cacheDir = dataDir;
+  }
+  for (const std::string& line : MoveCaches(dataDir, cacheDir)) Debug::Log(line);
+
   Application::SetPersistentDataPath(dataDir);
   Application::SetDebugBuild(opt.devBuild);
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
-  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  Debug::Log(Format("Launcher :: data {0} :: cache {1} :: resources {2}", dataDir, cacheDir, Resources::root()));
   // The app platform: its remote values and their cache; the HTTP client before any thread.
   Sdk::Settings().remoteConfigSource = opt.remoteConfig;
-  Sdk::Settings().cacheDir = dataDir;
+  Sdk::Settings().cacheDir = cacheDir;
   Sdk::InitNetwork();
   if (!opt.remoteConfig.empty()) Debug::Log(Format("Launcher :: remote config :: {0}", opt.remoteConfig));
 
@@ -299,7 +313,7 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
     PlayerPrefs::Open(dataDir);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    status = Play(opt, setup, stats, notices, script);
+    status = Play(opt, setup, stats, notices, script, cacheDir);
     PlayerPrefs::Close();
   }
   Storage::SetWriteFailureHandler(nullptr);
@@ -325,6 +339,10 @@ int RunLauncher(int argc, char** argv) {
   }
   if (parsed->help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (parsed->version) {
+    std::printf("pizzasling %s\n", VersionText());
     return 0;
   }
   // An exception that meets a noexcept frame ends here rather than in an abort.

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/run_stats.h"
+#include "app/version.h"
 #include "support/fixture.h"
 
 namespace QV::App {
@@ -113,6 +114,7 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   s.sceneLoadMsMax = 3.25;
   json = s.SummaryJson();
   EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250, "), std::string::npos) << json;
+  EXPECT_TRUE(json.ends_with(std::string(", \"version\": \"") + VersionText() + "\"}")) << "the build's version, last: " << json;
 }
 
 TEST(RunStats, FrameTimePercentilesStayCloseToTheExactOnes) {

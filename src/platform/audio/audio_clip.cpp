@@ -32,21 +32,33 @@ uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) <
 // Seconds of an Ogg Vorbis file from its headers: the granule position of the last page
 // counts samples per channel, the identification header gives the rate.
 std::optional<float> OggLength(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto find = [&](const char* tag, size_t len, size_t from) {
-    for (size_t i = from; i + len <= bytes.size(); ++i)
-      if (std::memcmp(&bytes[i], tag, len) == 0) return i;
-    return std::string::npos;
+  // Only the two ends are read: the identification header is alone on the first page, and the
+  // last page's granule position is the length in samples. A page is at most 65,307 bytes.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const uint64_t size = uint64_t(in.tellg());
+  auto read = [&in](uint64_t from, uint64_t n) {
+    std::vector<unsigned char> b(n);
+    in.seekg(std::streamoff(from));
+    in.read(reinterpret_cast<char*>(b.data()), std::streamsize(n));
+    b.resize(size_t(std::max<std::streamsize>(0, in.gcount())));
+    in.clear();
+    return b;
   };
-  if (bytes.size() < 27) return std::nullopt;
-  size_t id = find("\x01vorbis", 7, 0);
-  if (id == std::string::npos || id + 16 > bytes.size()) return std::nullopt;
-  uint32_t rate = Le32(&bytes[id + 12]);
+  if (size < 27) return std::nullopt;
+  const std::vector<unsigned char> head = read(0, std::min<uint64_t>(size, 4096));
+  const unsigned char* id = nullptr;
+  for (size_t i = 0; !id && i + 16 <= head.size(); ++i)
+    if (std::memcmp(&head[i], "\x01vorbis", 7) == 0) id = &head[i];
+  if (!id) return std::nullopt;
+  const uint32_t rate = Le32(id + 12);
   if (rate == 0) return std::nullopt;
-  for (size_t i = bytes.size() - 27;; --i) {
-    if (std::memcmp(&bytes[i], "OggS", 4) == 0) {
-      uint64_t granule = uint64_t(Le32(&bytes[i + 6])) | uint64_t(Le32(&bytes[i + 10])) << 32;
+  const uint64_t tailFrom = size > 65536 + 27 ? size - 65536 - 27 : 0;
+  const std::vector<unsigned char> tail = read(tailFrom, size - tailFrom);
+  if (tail.size() < 27) return std::nullopt;
+  for (size_t i = tail.size() - 27;; --i) {
+    if (std::memcmp(&tail[i], "OggS", 4) == 0) {
+      uint64_t granule = uint64_t(Le32(&tail[i + 6])) | uint64_t(Le32(&tail[i + 10])) << 32;
       return float(double(granule) / rate);
     }
     if (i == 0) break;

@@ -54,7 +54,9 @@ struct RenderSettings {
   // False: the render stage draws only frames that write a screenshot (headless runs).
   bool drawEveryFrame = true;
   std::string title = "pizzasling";
-  std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+  // A folder of the DejaVu Sans files; empty: found through fontconfig, else the game's own
+  // copy in the resources' fonts/.
+  std::string fontDir;
   // Where rasterised SVG pictures are kept between runs; empty: nowhere.
   std::string spriteCacheDir;
   // A frame does not wait for an SVG picture still being rasterised (a new scene's first

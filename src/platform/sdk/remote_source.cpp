@@ -1,5 +1,7 @@
 #include "platform/sdk/remote_source.h"
 
+#include <curl/curl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,34 +39,33 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const std::atomic<bool>& cancelled,
              std::string& body, std::string& why) {
-  const HttpClient* http = LoadHttpClient(&why);
-  if (!http) return false;
-  CURL* curl = http->easyInit();
+  if (!StartHttpClient(&why)) return false;
+  CURL* curl = curl_easy_init();
   if (!curl) {
     why = "the HTTP client cannot start";
     return false;
   }
   Transfer t{&body, &cancelled};
   char error[CURL_ERROR_SIZE] = {};
-  http->easySetopt(curl, CURLOPT_URL, url.c_str());
-  http->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
-  http->easySetopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  http->easySetopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-  http->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
-  http->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  http->easySetopt(curl, CURLOPT_MAXREDIRS, 3L);
-  http->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  http->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  http->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
-  http->easySetopt(curl, CURLOPT_WRITEDATA, &t);
-  http->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  http->easySetopt(curl, CURLOPT_XFERINFODATA, &t);
-  http->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
-  http->easySetopt(curl, CURLOPT_ERRORBUFFER, error);
-  CURLcode rc = http->easyPerform(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  CURLcode rc = curl_easy_perform(curl);
   long status = 0;
-  http->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  http->easyCleanup(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
 
   if (rc == CURLE_OK && status >= 200 && status < 300) return true;
   body.clear();
@@ -72,7 +73,7 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
   else if (t.tooLarge) why = Format("the answer is larger than {0} bytes", kMaxBody);
   else if (rc == CURLE_ABORTED_BY_CALLBACK) why = "cancelled";
   else if (rc == CURLE_OPERATION_TIMEDOUT) why = Format("no answer within {0} ms", timeout.count());
-  else why = *error ? std::string(error) : std::string(http->easyStrerror(rc));
+  else why = *error ? std::string(error) : std::string(curl_easy_strerror(rc));
   return false;
 }
 

@@ -108,6 +108,13 @@ TEST_F(AudioClipTest, OggGetsItsLengthWithoutADeviceAndDecodesWithOne) {
   ASSERT_TRUE(sys.isOpen());
   EXPECT_NEAR(double(clip->Decode().size()) / 44100, 0.5, 0.01);
   EXPECT_TRUE(sys.ChunkFor(clip)) << "the clip loaded before the device decodes when it first plays";
+
+  // The music: many pages, its last one far from the first.
+  Resources::SetRoot(Testing::ResourcesDir());
+  auto music = AudioClip::Load("audio/background");
+  ASSERT_TRUE(music);
+  EXPECT_NEAR(music->length, 1512000.0 / 44100, 1e-3) << music->file;
+  EXPECT_TRUE(music->streamed);
 }
 
 TEST_F(AudioClipTest, MissingOrUnreadableFilesLoadAsAbsent) {
