@@ -46,6 +46,13 @@ TEST_F(LevelModel, ParseDetailsWithAnIndexOutsideTheLayoutKeepsEmptyPlacesAndLog
   EXPECT_TRUE(log.Contains("Tipping layout :: Patterns/Tipping/TippingLayoutSEVEN"));
 }
 
+TEST_F(LevelModel, ParseDetailsRefusesDetailsNestedTooDeep) {
+  Pizza p;
+  p.ParseDetails(R"({"Size": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  EXPECT_TRUE(p.ingredients.empty());
+  EXPECT_TRUE(log.Contains("Pizza details :: details :: nested deeper than 64 levels"));
+}
+
 TEST_F(LevelModel, PackProgressionHints) {
   auto pack = LevelPackAsset::Load("LevelPacks/LevelPack_01");
   ASSERT_TRUE(pack);

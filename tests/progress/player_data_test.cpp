@@ -57,9 +57,10 @@ TEST(RankLadder, KeysMatchWithoutRegardToCase) {
 }
 
 TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
-  struct Case { const char* text; const char* why; };
+  struct Case { std::string text; const char* why; };
   const Case cases[] = {
       {"{\"ranks\": [", "not JSON"},
+      {R"({"ranks": [{"Title": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}", "nested deeper than 64 levels"},
       {"[]", "the top level is not an object"},
       {"{\"rank\": []}", "no \"ranks\" array"},
       {"{\"ranks\": []}", "\"ranks\" is empty"},
@@ -74,9 +75,9 @@ TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
   for (const auto& c : cases) {
     try {
       Ranking::Parse(c.text);
-      ADD_FAILURE() << "accepted " << c.text;
+      ADD_FAILURE() << "accepted " << c.text.substr(0, 80);
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), c.why) << c.text;
+      EXPECT_EQ(std::string(e.what()), c.why) << c.text.substr(0, 80);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 namespace QV::Sdk {
@@ -68,11 +69,13 @@ AdsStandInSettings LoadAdsStandInSettings(const std::string& dataDir) {
   AdsStandInSettings settings;
   if (dataDir.empty()) return settings;
   const std::string file = (std::filesystem::path(dataDir) / kAdsStandInFile).string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return settings;  // no file: the defaults
-  std::stringstream text;
-  text << in.rdbuf();
-  json root = json::parse(text.str(), nullptr, false);
+  JsonText::FileRead text = JsonText::ReadFile(file);
+  if (text.status == JsonText::FileRead::Status::Missing) return settings;  // no file: the defaults
+  if (text.status != JsonText::FileRead::Status::Ok) {
+    Debug::LogWarning(Format("AdsStandIn :: {0} :: {1}; the defaults are in use", file, text.why));
+    return settings;
+  }
+  json root = json::parse(text.text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     Debug::LogWarning(Format("AdsStandIn :: {0} :: not a JSON object; the defaults are in use", file));
     return settings;

@@ -47,7 +47,7 @@ TEST(AdsStandInSettings, ReadsEachNetworksSection) {
 
 TEST(AdsStandInSettings, BadDataIsLoggedAndKeepsTheDefaults) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* logged;  // a part of the warning
   };
   const Case cases[] = {
@@ -57,19 +57,22 @@ TEST(AdsStandInSettings, BadDataIsLoggedAndKeepsTheDefaults) {
       {R"({"korvid": {"fill_rate": 1.5}})", "\"fill_rate\" is not valid (1.5)"},
       {R"({"korvid": {"load_delay_ms": "soon"}})", "\"load_delay_ms\" is not valid (\"soon\")"},
       {R"({"korvid": {"rewarded_result": "paid"}})", "\"rewarded_result\" is not valid (\"paid\")"},
+      {R"({"korvid": {"video_seconds": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     std::ofstream(dir.File(kAdsStandInFile)) << c.text;
     LogCapture log;
     AdsStandInSettings s = LoadAdsStandInSettings(dir.path());
-    EXPECT_EQ(s.unitId.fillRate, 1.0) << c.text;
-    EXPECT_EQ(s.unitId.loadDelayMs, 400) << c.text;
-    EXPECT_EQ(s.unitId.rewardedResult, ForcedResult::None) << c.text;
+    SCOPED_TRACE(c.text.substr(0, 60));
+    EXPECT_EQ(s.unitId.fillRate, 1.0);
+    EXPECT_EQ(s.unitId.loadDelayMs, 400);
+    EXPECT_EQ(s.unitId.rewardedResult, ForcedResult::None);
     bool found = false;
     for (const std::string& line : log.lines())
       found = found || (line.find(c.logged) != std::string::npos && line.find(kAdsStandInFile) != std::string::npos);
-    EXPECT_TRUE(found) << c.text;
+    EXPECT_TRUE(found);
   }
 }
 
