@@ -110,6 +110,88 @@ TEST_F(AudioClipTest, OggGetsItsLengthWithoutADeviceAndDecodesWithOne) {
   EXPECT_TRUE(sys.ChunkFor(clip)) << "the clip loaded before the device decodes when it first plays";
 }
 
+// A header the mixer cannot take (a divide by zero for 0 channels, gigabytes for a 1 Hz
+// rate) leaves the clip out, named with why, before anything decodes or plays it.
+TEST_F(AudioClipTest, DamagedHeadersLeaveTheClipOutAndSayWhy) {
+  struct Fmt {
+    uint16_t encoding = 1, channels = 1;
+    uint32_t rate = 44100;
+    uint16_t block = 2, bits = 16;
+  };
+  auto wav = [&](const std::string& name, Fmt f, bool fmtFirst = true, bool data = true, uint32_t fmtBytes = 16) {
+    std::ofstream out(root.File(name + ".wav"), std::ios::binary);
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { out.put(char(v & 0xFF)); out.put(char(v >> 8)); };
+    auto fmt = [&] {
+      out.write("fmt ", 4); u32(fmtBytes);
+      u16(f.encoding); u16(f.channels); u32(f.rate); u32(f.rate * f.block); u16(f.block); u16(f.bits);
+    };
+    out.write("RIFF", 4); u32(36 + 4410); out.write("WAVE", 4);
+    if (fmtFirst) fmt();
+    if (data) { out.write("data", 4); u32(4410); out << std::string(4410, '\x10'); }
+    if (!fmtFirst) fmt();
+  };
+  auto with = [](auto change) { Fmt f; change(f); return f; };
+  struct Case { std::string name; std::string why; };
+  std::vector<Case> cases = {
+      {"no_channels", "0 channels, not 1 to 8"},
+      {"nine_channels", "9 channels, not 1 to 8"},
+      {"one_hertz", "1 Hz, not 8000 to 192000"},
+      {"megahertz", "1000000 Hz, not 8000 to 192000"},
+      {"twelve_bits", "12 bits per sample for encoding 1"},
+      {"float_16", "16 bits per sample for encoding 3"},
+      {"wide_block", "frames of 4 bytes, not 2"},
+      {"adpcm_no_channels", "0 channels, not 1 to 8"},
+      {"data_first", "no format chunk before the data"},
+      {"no_data", "no data chunk"},
+      {"short_format", "a format chunk shorter than 16 bytes"},
+  };
+  wav("no_channels", with([](Fmt& f) { f.channels = 0; }));  // the block still says one
+  wav("nine_channels", with([](Fmt& f) { f.channels = 9, f.block = 18; }));
+  wav("one_hertz", with([](Fmt& f) { f.rate = 1; }));
+  wav("megahertz", with([](Fmt& f) { f.rate = 1000000; }));
+  wav("twelve_bits", with([](Fmt& f) { f.bits = 12; }));
+  wav("float_16", with([](Fmt& f) { f.encoding = 3; }));
+  wav("wide_block", with([](Fmt& f) { f.block = 4; }));
+  wav("adpcm_no_channels", with([](Fmt& f) { f.encoding = 2, f.channels = 0, f.bits = 4, f.block = 256; }));
+  wav("data_first", Fmt{}, /*fmtFirst=*/false);
+  wav("no_data", Fmt{}, true, /*data=*/false);
+  wav("short_format", Fmt{}, true, true, /*fmtBytes=*/12);
+
+  // The same damage in an Ogg Vorbis identification header.
+  std::ifstream in(Testing::AudioDataDir() + "/audio/tone.ogg", std::ios::binary);
+  const std::string ogg((std::istreambuf_iterator<char>(in)), {});
+  const size_t id = ogg.find("\x01vorbis");
+  ASSERT_NE(id, std::string::npos);
+  auto oggWith = [&](const std::string& name, size_t at, std::string bytes) {
+    std::string damaged = ogg;
+    damaged.replace(id + at, bytes.size(), bytes);
+    std::ofstream(root.File(name + ".ogg"), std::ios::binary) << damaged;
+  };
+  oggWith("ogg_no_channels", 11, std::string(1, '\0'));
+  oggWith("ogg_one_hertz", 12, std::string("\x01\0\0\0", 4));
+  cases.push_back({"ogg_no_channels", "0 channels, not 1 to 8"});
+  cases.push_back({"ogg_one_hertz", "1 Hz, not 8000 to 192000"});
+
+  AudioSystem sys;  // nothing reaches it
+  ASSERT_TRUE(sys.isOpen());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = AudioClip::Load(c.name);
+    EXPECT_FALSE(clip);
+    if (clip) sys.Start(clip, 1, false, false);
+    EXPECT_TRUE(log.Contains("AudioClip :: " + c.name + " :: unreadable :: " + c.why + " :: left out"));
+  }
+  // Untouched, the same files play.
+  wav("sound", Fmt{});
+  std::ofstream(root.File("tone.ogg"), std::ios::binary) << ogg;
+  for (const char* good : {"sound", "tone"}) {
+    auto clip = AudioClip::Load(good);
+    ASSERT_TRUE(clip) << good;
+    EXPECT_TRUE(sys.ChunkFor(clip)) << good;
+  }
+}
+
 TEST_F(AudioClipTest, MissingOrUnreadableFilesLoadAsAbsent) {
   std::ofstream(root.File("junk.wav")) << "not a wav";
   std::ofstream(root.File("junk_ogg.ogg")) << "not an ogg either";
