@@ -114,7 +114,7 @@ TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsentWithAClearLine) {
   EXPECT_TRUE(log.Contains("TableAsset :: Tables/Table_98 :: malformed :: levelNumber :: not an integer"));
   EXPECT_TRUE(log.Contains("LevelTreeAsset :: Levels/Level_98 :: malformed :: table :: Tables/Table_98 does not load"));
   EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: level Levels/Level_98 left out"));
-  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: malformed :: levels :: no level loads"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: no level loads; skipped"));
   Resources::SetRoot(Testing::ResourcesDir());
 }
 
