@@ -104,6 +104,8 @@ TEST_F(LadderFile, MissingOrMalformedIsTheFatalStartUpError) {
   EXPECT_TRUE(log.Contains("Ranks :: " + resources.File("ranks.json") + " :: malformed :: rank 1: no \"Level\""));
   EXPECT_TRUE(log.Contains("JSON :: Rankings"));
   EXPECT_FALSE(log.Contains("JSON :: Rankings Parsed"));
+  Write(std::string((1 << 20) + 1, ' '));  // not read past the limit
+  EXPECT_EQ(FailureOf(), "The rank ladder \"ranks\" (" + resources.File("ranks.json") + ") cannot be used: larger than 1048576 bytes");
 }
 
 TEST_F(LadderFile, TheAppWideContainerCannotStartWithoutIt) {
