@@ -183,10 +183,19 @@ bool DecodeWav(const std::string& file, std::string_view path, std::vector<int16
       out.clear();
     }
   }
+  // SDL allocates as much as the data chunk's header claims, gigabytes for a damaged one:
+  // it is given the file with that claim cut to the whole frames the file holds.
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (w->offset < 4 || w->offset > bytes.size() || bytes.size() > size_t(INT32_MAX)) {
+    Debug::LogError(Format("AudioClip :: {0} :: unreadable :: the file changed while read", path));
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) bytes[size_t(w->offset) - 4 + size_t(i)] = char((uint32_t(w->bytes) >> (8 * i)) & 0xFF);
   SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &wav, &buf, &len)) {
     Debug::LogError(Format("AudioClip :: {0} :: unreadable :: {1}", path, SDL_GetError()));
     return false;
   }
@@ -220,6 +229,7 @@ std::vector<int16_t> AudioClip::ToMono44k(const uint8_t* data, size_t bytes, uin
   // starts and ends silent, so for it this is the same as silence around it.
   const size_t frame = size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
   const size_t frames = frame ? bytes / frame : 0;
+  if (frames == 0) return out;  // no whole frame: no sound
   size_t marginIn = 0, marginOut = 0;
   if (rate != kRate && frame) {
     const int g = std::gcd(rate, kRate);

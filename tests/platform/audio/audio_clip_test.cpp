@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <SDL.h>
+
 #include "audio_test_support.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -62,6 +64,7 @@ TEST_F(AudioClipTest, WavLengthFromItsHeaders) {
       {"padded_chunk_first", 1, 44100, 16, 44100, 44100, true, 0.5f},
       {"stereo_8bit_22k", 2, 22050, 8, 11025, 11025, false, 0.25f},
       {"cut_short", 1, 44100, 16, 88200, 44100, false, 0.5f},
+      {"no_frames_22k", 1, 22050, 16, 0, 0, false, 0.0f},
   };
   for (const Case& c : cases) {
     wav(root.File(std::string(c.name) + ".wav"), c.channels, c.rate, c.bits, c.dataBytes, c.written, c.extra);
@@ -73,6 +76,46 @@ TEST_F(AudioClipTest, WavLengthFromItsHeaders) {
   // Music-long clips stream; the sound effects are short of it.
   Testing::WriteWav(root.File("long.wav"), std::vector<int16_t>(size_t(AudioClip::kStreamSeconds * 44100)));
   EXPECT_TRUE(AudioClip::Load("long")->streamed);
+}
+
+// SDL's largest allocation while alive: its own allocator, watched.
+class SdlAllocations {
+ public:
+  SdlAllocations() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    SDL_SetMemoryFunctions(&Malloc, &Calloc, &Realloc, free_);
+    largest_ = 0;
+  }
+  ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  static size_t largest() { return largest_; }
+
+ private:
+  static void* Malloc(size_t n) { return Note(n), malloc_(n); }
+  static void* Calloc(size_t c, size_t n) { return Note(c * n), calloc_(c, n); }
+  static void* Realloc(void* p, size_t n) { return Note(n), realloc_(p, n); }
+  static void Note(size_t n) { largest_ = std::max(largest_, n); }
+  static inline SDL_malloc_func malloc_;
+  static inline SDL_calloc_func calloc_;
+  static inline SDL_realloc_func realloc_;
+  static inline SDL_free_func free_;
+  static inline size_t largest_ = 0;
+};
+
+// A data chunk that claims far more than the file holds (a damaged header) costs what the
+// file holds: a decoder would set aside what the header claims, nearly 4 GB here.
+TEST_F(AudioClipTest, ADataChunkClaimingMoreThanTheFileHoldsCostsOnlyTheFile) {
+  std::vector<int16_t> samples(2205, 1000);  // 0.1 s at 22.05 kHz, so a decoder converts it
+  Testing::WriteWav(root.File("claims.wav"), samples, 22050);
+  std::fstream f(root.File("claims.wav"), std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(40);
+  f.write("\x00\x00\x00\xF0", 4);  // the data chunk's size: 0xF0000000
+  f.close();
+  SdlAllocations watch;
+  auto clip = AudioClip::Load("claims");
+  ASSERT_TRUE(clip);
+  EXPECT_NEAR(clip->length, 0.1f, 1e-4f);
+  EXPECT_NEAR(double(clip->Decode().size()), 4410, 8);
+  EXPECT_LT(SdlAllocations::largest(), size_t(1) << 20);
 }
 
 // A loop stored at 22.05 kHz must still join without a step once resampled: its ends are
