@@ -33,6 +33,7 @@
 #include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
 #include "platform/sdk/shutdown.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
@@ -217,6 +218,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   } catch (...) {
     Describe(notices, std::current_exception());
   }
+  // A screenshot asked for and not written is the run's failure: the player is told.
+  render.WaitForScreenshots();
+  for (const auto& [file, why] : render.failedScreenshots())
+    std::fprintf(stderr, "pizzasling: cannot write screenshot %s: %s\n", file.c_str(), why.c_str());
   Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
   // The SDKs' threads start ending now, side by side, while the scenes go.
   Sdk::SignalShutdown();
@@ -239,7 +244,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   }
   if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
   if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
-  return notices.fatal() ? kExitFatal : Application::exitStatus();
+  if (notices.fatal()) return kExitFatal;
+  // As for a screenshot into a folder that does not exist.
+  if (Application::exitStatus() == 0 && !render.failedScreenshots().empty()) return kExitBadOption;
+  return Application::exitStatus();
 }
 
 }  // namespace
@@ -295,6 +303,9 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
   Debug::Log(Format("Launcher :: data {0} :: cache {1} :: resources {2}", dataDir, cacheDir, Resources::root()));
+  // Before anything of this run writes: what a killed run left half-written goes.
+  RemoveStaleTemporaries(dataDir);
+  if (cacheDir != dataDir) RemoveStaleTemporaries(cacheDir);
   // The app platform: its remote values and their cache; the HTTP client before any thread.
   Sdk::Settings().remoteConfigSource = opt.remoteConfig;
   Sdk::Settings().cacheDir = cacheDir;

@@ -72,6 +72,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!known) return fail("unknown option " + std::string(a));
     if (i + 1 >= argc) return fail(std::string(a) + " needs a value");
     std::string v = argv[++i];
+    // An empty path would quietly mean the default (or the working directory).
+    if (v.empty()) return fail(std::string(a) + " needs a value that is not empty");
     for (auto& [name, text] : kTexts)
       if (a == name) o.*text = v, done = true;
     if (done) continue;

@@ -57,11 +57,13 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--screenshot", "shot.png@-2"}, {"--headless", "--screenshot", "shot.png@601"},  // headless ends at 600
       {"--frames", "10", "--screenshot", "shot.png@11"},
       {"--level", "0"}, {"--level", "-3"}, {"--level", "two"}, {"--level", "3000000000"},
-      {"--renderer", "vulkan"}, {"--renderer", ""}};
+      {"--renderer", "vulkan"}, {"--renderer", ""},
+      // An empty path is not the default.
+      {"--data-dir", ""}, {"--resources", ""}, {"--log", ""}, {"--input-script", ""}, {"--remote-config", ""}};
   for (auto& args : bad) {
     std::string error;
-    EXPECT_FALSE(Parse(args, error)) << args.back();
-    EXPECT_FALSE(error.empty()) << args.back();
+    EXPECT_FALSE(Parse(args, error)) << args.front() << " " << args.back();
+    EXPECT_FALSE(error.empty()) << args.front() << " " << args.back();
   }
   // The edges of each range are fine.
   const std::vector<std::vector<std::string>> good = {

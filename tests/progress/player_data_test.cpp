@@ -58,9 +58,10 @@ TEST(RankLadder, KeysMatchWithoutRegardToCase) {
 }
 
 TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
-  struct Case { const char* text; const char* why; };
+  struct Case { std::string text; const char* why; };
   const Case cases[] = {
       {"{\"ranks\": [", "not JSON"},
+      {R"({"ranks": [{"Title": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}", "nested deeper than 64 levels"},
       {"[]", "the top level is not an object"},
       {"{\"rank\": []}", "no \"ranks\" array"},
       {"{\"ranks\": []}", "\"ranks\" is empty"},
@@ -75,9 +76,9 @@ TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
   for (const auto& c : cases) {
     try {
       Ranking::Parse(c.text);
-      ADD_FAILURE() << "accepted " << c.text;
+      ADD_FAILURE() << "accepted " << c.text.substr(0, 80);
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), c.why) << c.text;
+      EXPECT_EQ(std::string(e.what()), c.why) << c.text.substr(0, 80);
     }
   }
 }
@@ -104,6 +105,8 @@ TEST_F(LadderFile, MissingOrMalformedIsTheFatalStartUpError) {
   EXPECT_TRUE(log.Contains("Ranks :: " + resources.File("ranks.json") + " :: malformed :: rank 1: no \"Level\""));
   EXPECT_TRUE(log.Contains("JSON :: Rankings"));
   EXPECT_FALSE(log.Contains("JSON :: Rankings Parsed"));
+  Write(std::string((1 << 20) + 1, ' '));  // not read past the limit
+  EXPECT_EQ(FailureOf(), "The rank ladder \"ranks\" (" + resources.File("ranks.json") + ") cannot be used: larger than 1048576 bytes");
 }
 
 TEST_F(LadderFile, TheAppWideContainerCannotStartWithoutIt) {

@@ -3,10 +3,9 @@
 #include <curl/curl.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/format.h"
+#include "platform/core/json_text.h"
 #include "platform/sdk/http_client.h"
 
 namespace QV::Sdk {
@@ -14,7 +13,7 @@ namespace QV::Sdk {
 namespace {
 
 // A remote document is small; anything far larger is not ours.
-constexpr size_t kMaxBody = 1 << 20;
+constexpr size_t kMaxBody = JsonText::kMaxBytes;
 
 struct Transfer {
   std::string* body;
@@ -78,29 +77,14 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
 }
 
 bool ReadLocalFile(const std::string& path, std::string& body, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "a folder, not a file";
-    return false;
+  // Only a regular file, and never more of it than a document can hold: a device such as
+  // /dev/zero would otherwise be read until memory runs out.
+  JsonText::FileRead read = JsonText::ReadFile(path);
+  switch (read.status) {
+    case JsonText::FileRead::Status::Ok: body = std::move(read.text); return true;
+    case JsonText::FileRead::Status::Missing: why = "cannot open the file"; return false;
+    default: why = read.why; return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open the file";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    why = "cannot read the file";
-    return false;
-  }
-  body = s.str();
-  if (body.size() > kMaxBody) {
-    body.clear();
-    why = Format("the file is larger than {0} bytes", kMaxBody);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

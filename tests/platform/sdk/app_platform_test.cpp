@@ -29,6 +29,8 @@ using Testing::LogCapture;
 using Testing::TempDir;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+// A JSON value nested far past any stack's reach if parsed or written recursively.
+std::string DeepValue(int depth = 100000) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -183,6 +185,10 @@ TEST_F(AppPlatformTest, AFailedFetchKeepsTheValuesOfTheLastGoodOneAndChangesNoFi
       {"not JSON", [](AppPlatformTest& t) { WriteText(t.source, R"({"ads_params": )"); }, "malformed document :: not JSON"},
       {"empty", [](AppPlatformTest& t) { WriteText(t.source, ""); }, "malformed document :: empty document"},
       {"an array", [](AppPlatformTest& t) { WriteText(t.source, "[1, 2]"); }, "malformed document :: not a JSON object"},
+      {"nested too deep", [](AppPlatformTest& t) { WriteText(t.source, R"({"k": )" + DeepValue() + "}"); }, "nested deeper than 64 levels"},
+      {"too large", [](AppPlatformTest& t) { WriteText(t.source, std::string((1 << 20) + 1, ' ')); }, "larger than 1048576 bytes"},
+      // Endless: read whole, it would take all memory.
+      {"a device", [](AppPlatformTest& t) { fs::remove(t.source), fs::create_symlink("/dev/zero", t.source); }, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,16 +258,26 @@ TEST_F(AppPlatformTest, ACacheWithinTheExpiryFromTheSameSourceAnswersWithoutRead
 }
 
 TEST_F(AppPlatformTest, ADamagedCacheIsMovedAsideAndLogged) {
-  WriteText(cache, "{ not json");
-  AppPlatform platform(settings);
-  EXPECT_FALSE(platform.remoteConfig().hasRemoteValues());
-  EXPECT_FALSE(fs::exists(cache));
-  int aside = 0;
-  for (auto& e : fs::directory_iterator(dir.path())) aside += e.path().filename().string().starts_with(std::string(kRemoteConfigCacheFile) + ".damaged-");
-  EXPECT_EQ(aside, 1);
-  bool logged = false;
-  for (const auto& line : log.lines()) logged |= line.find("RemoteConfig :: cache :: not a JSON object") != std::string::npos;
-  EXPECT_TRUE(logged);
+  const std::pair<std::string, const char*> cases[] = {
+      {"{ not json", "RemoteConfig :: cache :: not a JSON object"},
+      // Left in place, this one would stop every later start too.
+      {R"({"fetched_at": 1, "values": {"k": )" + DeepValue() + "}}", "RemoteConfig :: cache :: nested deeper than 64 levels"},
+  };
+  for (const auto& [text, line] : cases) {
+    SCOPED_TRACE(line);
+    for (auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    log.Clear();
+    WriteText(cache, text);
+    AppPlatform platform(settings);
+    EXPECT_FALSE(platform.remoteConfig().hasRemoteValues());
+    EXPECT_FALSE(fs::exists(cache));
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) aside += e.path().filename().string().starts_with(std::string(kRemoteConfigCacheFile) + ".damaged-");
+    EXPECT_EQ(aside, 1);
+    bool logged = false;
+    for (const auto& l : log.lines()) logged |= l.find(line) != std::string::npos;
+    EXPECT_TRUE(logged);
+  }
 }
 
 // A local port nobody listens on: bound once, then closed.
@@ -283,6 +299,9 @@ class LocalServer {
   LocalServer() {
     server_.Get("/config", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"k": "served"})", "application/json");
+    });
+    server_.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"k": )" + DeepValue(400000) + "}", "application/json");  // under the size limit
     });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
@@ -339,6 +358,7 @@ TEST_F(AppPlatformTest, AnHttpSourceIsFetchedAndItsErrorsFailTheFetch) {
   const Case cases[] = {
       {server.Url("/missing"), "HTTP status 404"},
       {server.Url("/slow"), "no answer within 300 ms"},
+      {server.Url("/deep"), "malformed document :: nested deeper than 64 levels"},
       {"http://127.0.0.1:" + std::to_string(closedPort) + "/config", "127.0.0.1"},
   };
   settings.fetchTimeout = 300ms;

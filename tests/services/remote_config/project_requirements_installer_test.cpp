@@ -316,13 +316,14 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
   EXPECT_EQ(full.ScoreBonusTimer, 4.5f);
 
   struct Bad {
-    const char* payload;
+    std::string payload;
     const char* line;
   };
   const Bad bad[] = {
       {"", "RemoteConfig :: ads_params :: no value :: zero values in use"},
       {"{\"active\": tru", "RemoteConfig :: ads_params :: malformed value :: not JSON :: zero values in use"},
       {"[true]", "RemoteConfig :: ads_params :: malformed value :: not a JSON object :: zero values in use"},
+      {R"({"active": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "RemoteConfig :: ads_params :: malformed value :: nested deeper than 64 levels :: zero values in use"},
       {R"({"active": "yes", "service": "korvid"})", "RemoteConfig :: ads_params :: \"active\" is not true or false :: it reads as zero"},
       {R"({"rewarded_video_count": 2.5, "service": "korvid"})", "RemoteConfig :: ads_params :: \"rewarded_video_count\" is not a whole 32-bit number :: it reads as zero"},
       {R"({"interstitial_timer": 3000000000, "service": "korvid"})", "RemoteConfig :: ads_params :: \"interstitial_timer\" is not a whole 32-bit number :: it reads as zero"},
@@ -330,7 +331,7 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
       {R"({"service": 7})", "RemoteConfig :: ads_params :: \"service\" is not a text :: it reads as zero"},
   };
   for (const Bad& b : bad) {
-    SCOPED_TRACE(b.payload);
+    SCOPED_TRACE(b.payload.substr(0, 80));
     log.Clear();
     AdsConfig c = ParseAdsConfig(b.payload, "ads_params");
     EXPECT_FALSE(c.Active);
@@ -338,7 +339,7 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
     EXPECT_EQ(c.InterstitialTimer, 0);
     EXPECT_EQ(c.ScoreBonusTimer, 0);
     // A bad field leaves the good ones.
-    EXPECT_EQ(c.Service, std::string(b.payload).find("\"korvid\"") != std::string::npos ? "korvid" : "");
+    EXPECT_EQ(c.Service, b.payload.find("\"korvid\"") != std::string::npos ? "korvid" : "");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{b.line}));
   }
 
