@@ -57,7 +57,7 @@ struct KeyValueStore::Writer {
   std::mutex mu;
   std::condition_variable wake;  // for the thread: a batch, or the stop
   std::condition_variable idle;  // for the main thread: the batch is done
-  std::vector<Change> batch;     // the thread's own while busy
+  std::vector<Change> batch;     // the thread's while busy, else the main thread's; its room is reused
   size_t count = 0;              // the changes of `batch` in use
   bool busy = false;
   bool stop = false;
@@ -285,10 +285,6 @@ void KeyValueStore::SetInt(std::string_view key, int32_t value) {
 void KeyValueStore::DeleteKey(std::string_view key) {
   auto it = entries_.find(key);
   if (it == entries_.end() || !it->second.present) return;
-  if (!db_) {
-    entries_.erase(it);
-    return;
-  }
   it->second.present = false;
   MarkDirty(it);
 }
@@ -318,10 +314,11 @@ bool KeyValueStore::Flush(bool wait) {
     return true;
   }
   if (dirty_.empty()) return true;
+  // The writer is idle: the batch is the main thread's to fill.
   size_t n = 0;
   for (Entries::iterator it : dirty_) {
-    if (n == spare_.size()) spare_.emplace_back().key.reserve(kKeyRoom);
-    Change& c = spare_[n++];
+    if (n == w.batch.size()) w.batch.emplace_back().key.reserve(kKeyRoom);
+    Change& c = w.batch[n++];
     c.entry = it;
     c.key.assign(it->first);
     c.value = it->second.value;
@@ -329,7 +326,6 @@ bool KeyValueStore::Flush(bool wait) {
     it->second.dirty = false;
   }
   dirty_.clear();
-  std::swap(spare_, w.batch);
   w.count = n;
   w.busy = true;
   inFlight_ = true;
@@ -344,10 +340,6 @@ void KeyValueStore::Collect() {
   Writer& w = *writer_;
   inFlight_ = false;
   if (w.ok) {
-    for (size_t i = 0; i < w.count; ++i) {
-      Entries::iterator it = w.batch[i].entry;
-      if (w.batch[i].erase && !it->second.present && !it->second.dirty) entries_.erase(it);
-    }
     if (failedCommits_ > 0)
       Debug::Log(Format("KeyValueStore :: saved again :: {0} :: after {1} failed commits", file_.string(), failedCommits_));
     failedCommits_ = 0;

@@ -66,14 +66,14 @@ class KeyValueStore {
  private:
   struct Entry {
     int32_t value = 0;
-    bool present = true;  // false: deleted, kept until the deletion is on disk
+    bool present = true;  // false: deleted; the entry stays, and setting the key again allocates nothing
     bool dirty = false;   // changed since it was last handed to the writer
   };
   using Entries = std::map<std::string, Entry, std::less<>>;
   // One change as the writer sees it: its own copy of the key, so that the writer
   // never reads the map the main thread changes.
   struct Change {
-    Entries::iterator entry;  // for the main thread, when the batch comes back
+    Entries::iterator entry;  // for the main thread, should the batch fail
     std::string key;
     int32_t value = 0;
     bool erase = false;
@@ -96,9 +96,8 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;             // null when closed or the file cannot be written
   sqlite3_stmt* upsert_ = nullptr;    // prepared while db_ is open
   sqlite3_stmt* delete_ = nullptr;
-  Entries entries_;                   // the current view, with deletions not yet on disk
+  Entries entries_;                   // the current view, with the keys deleted
   std::vector<Entries::iterator> dirty_;  // the entries changed since the last hand-over
-  std::vector<Change> spare_;         // the next batch, its strings' room reused
   std::unique_ptr<Writer> writer_;
   bool inFlight_ = false;             // a batch handed over and not collected yet
   int failedCommits_ = 0;             // in a row; the first one is logged and reported
