@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -95,16 +96,19 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
   if (result != OpenResult::Ok || readOnly) {
     CloseConnection();
     Debug::LogError(Format("KeyValueStore :: cannot open :: {0} :: {1}", file_.string(), why));
+    bool read = readOnly;
+    std::string readWhy;
     if (result == OpenResult::Failed) {
       entries_.clear();
-      std::string readWhy;
-      if (ReadCopy(readWhy))
-        Debug::LogWarning(Format("KeyValueStore :: read from a copy :: {0} :: {1} entries", file_.string(), entries_.size()));
-      else if (!readWhy.empty())
-        Debug::LogWarning(Format("KeyValueStore :: cannot read a copy either :: {0} :: {1}", file_.string(), readWhy));
+      read = ReadCopy(readWhy);
     } else if (result == OpenResult::Damaged) {
       entries_.clear();
     }
+    if (read)
+      Debug::LogWarning(Format("KeyValueStore :: read without writing :: {0} :: {1} entries, changes stay in memory",
+                               file_.string(), entries_.size()));
+    else if (!readWhy.empty())
+      Debug::LogWarning(Format("KeyValueStore :: cannot read it either :: {0} :: {1}", file_.string(), readWhy));
     // The store goes on in memory, with what could be read: nothing set from now on
     // reaches the disk.
     Storage::ReportWriteFailure(file_.string(), why);
@@ -113,7 +117,12 @@ bool KeyValueStore::Open(const std::filesystem::path& file) {
   Writer& w = *writer_;
   w.stop = false;
   w.ok = true;
-  w.thread = std::thread([this] { WriterLoop(); });
+  try {
+    w.thread = std::thread([this] { WriterLoop(); });
+  } catch (const std::system_error& e) {
+    // Commits then run on the caller's thread, each frame waiting for its own.
+    Debug::LogWarning(Format("KeyValueStore :: no writer thread :: {0} :: commits wait for the disk", e.what()));
+  }
   return true;
 }
 
@@ -250,7 +259,7 @@ void KeyValueStore::Close() {
       w.stop = true;
     }
     w.wake.notify_one();
-    w.thread.join();
+    if (w.thread.joinable()) w.thread.join();
   }
   CloseConnection();
   entries_.clear();
@@ -327,8 +336,13 @@ bool KeyValueStore::Flush(bool wait) {
   }
   dirty_.clear();
   w.count = n;
-  w.busy = true;
   inFlight_ = true;
+  if (!w.thread.joinable()) {
+    w.ok = WriteBatch(w.batch, n, w.why);
+    Collect();
+    return failedCommits_ == 0;
+  }
+  w.busy = true;
   w.wake.notify_one();
   if (!wait) return true;
   w.idle.wait(lock, [&] { return !w.busy; });
