@@ -252,7 +252,7 @@ void KeyValueStore::Close() {
   if (db_) {
     Save();
     if (!dirty_.empty())
-      Debug::LogError(Format("KeyValueStore :: closed with {0} changes not written :: {1}", dirty_.size(), file_.string()));
+      Debug::LogError(Format("KeyValueStore :: closed with changes not written :: {0} :: {1} entries", file_.string(), dirty_.size()));
     Writer& w = *writer_;
     {
       std::lock_guard lock(w.mu);

@@ -226,10 +226,17 @@ TEST_F(KeyValueStoreTest, AFailedCommitStaysPendingAndIsReportedOnce) {
 
   ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  sqlite3_close(other);
   EXPECT_TRUE(s.Save());
   EXPECT_EQ(OnDisk(file()), (std::map<std::string, int64_t>{{"earned", 5}, {"rank", 2}, {"sause", 3}}));
   EXPECT_EQ(reports, 1);
+
+  // What cannot be written by the close is said so.
+  ASSERT_EQ(sqlite3_exec(other, "DROP TABLE kv", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  s.SetInt("rank", 3);
+  s.Close();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[2], "KeyValueStore :: closed with changes not written :: " + file().string() + " :: 1 entries");
   Storage::SetWriteFailureHandler(nullptr);
 }
 
