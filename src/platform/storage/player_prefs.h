@@ -7,9 +7,10 @@
 // end of every frame, which commits the frame's changes in one transaction on the
 // store's writer thread. At the end of a frame in which the application paused, and
 // at Close(), everything is written before the call returns, after the game's own
-// pause and quit handlers have set what they keep. A process killed between frames
-// loses at most the changes of its last frame. Save() stays a durable barrier: when
-// it returns true, everything set before it is on disk.
+// pause and quit handlers have set what they keep. A process killed loses only what
+// was not committed yet: its last frame's changes, and on a slow disk those waiting for
+// the commit before them. Save() stays a durable barrier: when it returns true,
+// everything set before it is on disk.
 //
 // Main thread only. See KeyValueStore for the semantics.
 #include <cstdint>
