@@ -9,8 +9,9 @@
 // A failed commit is logged and reported once, and its changes stay pending for the
 // next one. A process that dies loses only what was not committed yet.
 //
-// A file that can be read but not written (a read-only directory, a full disk) is
-// read: the values are there, and the store goes on in memory.
+// A file that can be read but not opened for writing (a read-only directory, a full
+// disk with no room for the log's index) is read, from a copy in the temporary
+// directory when need be: the values are there, and the store goes on in memory.
 //
 // Main thread only; the writer thread is the store's own.
 #include <cstddef>
