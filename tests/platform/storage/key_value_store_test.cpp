@@ -374,6 +374,7 @@ TEST_F(KeyValueStoreTest, LockedFileIsLeftAlone) {
   {
     KeyValueStore s;
     EXPECT_FALSE(s.Open(file()));
+    EXPECT_EQ(s.GetInt("sause"), 9) << "read from a copy";
     s.SetInt("sause", 10);  // kept in memory only
     EXPECT_EQ(s.GetInt("sause"), 10);
     EXPECT_FALSE(s.Save());
