@@ -133,6 +133,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
   AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;
+  // Each frame ends with the store's commit of what the frame changed.
+  engine.SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
   host->AddComponent<RunObserver>(stats);

@@ -24,6 +24,7 @@
 #include "platform/engine/routine.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/storage/store_on_disk.h"
 #include "support/fixture.h"
 
 // Whole runs of the launcher in this process, on scenes of the test's own.
@@ -211,6 +212,30 @@ TEST(Launcher, TheStartRemovesTemporariesOfWritesThatDied) {
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_NE(run.log.find("Storage :: stale temporary removed :: " + stale), std::string::npos);
+}
+
+// Sets an entry at frame 2 without a save; at frame 6 looks at the file itself.
+class CommitProbe : public Component {
+ public:
+  std::string file;
+  bool* onDisk = nullptr;
+  void Update() override {
+    const int64_t frame = Engine::Current()->frameCount();
+    if (frame == 2) PlayerPrefs::SetInt("probe", 1);
+    if (frame == 6) *onDisk = Testing::Eventually([this] { return Testing::OnDisk(file)["probe"] == 1; });
+  }
+};
+
+TEST(Launcher, WhatAFrameSetsReachesTheDiskWhileTheRunGoesOn) {
+  Testing::TempDir data;
+  bool onDisk = false;
+  RunResult run = RunWith(data.path(), [&](Scene& s) {
+    auto* probe = s.CreateObject("probe")->AddComponent<CommitProbe>();
+    probe->file = data.File(KeyValueStore::kFileName);
+    probe->onDisk = &onDisk;
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(onDisk) << "committed by the frame loop, long before the close at exit";
 }
 
 TEST(Launcher, AReadOnlyDataDirectoryKeepsItsProgress) {
