@@ -8,7 +8,8 @@ then reads the store and the daily record and checks:
   - the store opens and passes SQLite's integrity check; nothing was moved aside as damaged;
   - nothing stored goes back: the score, the rank and the best level never fall;
   - at least what was reached one table before the kill is stored: the score and rank that
-    the analytics lines of the run showed before the table in play began;
+    the analytics lines of the run showed before the table in play began (and, as headless
+    tables pass in milliseconds, at least --grace seconds before the kill);
   - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it,
     and in the pack game the sauces stored move by the rewards of the ranks stored since the
     last round less the sauce continues the run took (the last one may not have been stored);
@@ -87,6 +88,8 @@ class Run:
         self.proc = subprocess.Popen([binary, "--headless", "--autoplay", "--data-dir", data_dir, "--log", log] + args,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.lines = []
+        self.seen = []  # when each line was first read (monotonic seconds)
+        self.killed_at = None
         self._partial = ""
         self._offset = 0
 
@@ -102,17 +105,19 @@ class Run:
         parts = text.split("\n")
         self._partial = parts.pop()
         self.lines.extend(parts)
+        self.seen.extend([time.monotonic()] * len(parts))
         return parts
 
     def kill_at(self, deadline, mark, extra_delay):
         """SIGKILL at `deadline` (monotonic), or `extra_delay` after the first line that starts with `mark`."""
         while self.proc.poll() is None:
             now = time.monotonic()
+            fresh = self.poll_log()
             if mark is None:
                 if now >= deadline:
                     break
             else:
-                if any(line.startswith(mark) for line in self.poll_log()):
+                if any(line.startswith(mark) for line in fresh):
                     if extra_delay > 0:
                         time.sleep(extra_delay)
                     break
@@ -122,10 +127,12 @@ class Run:
         killed = self.proc.poll() is None
         if killed:
             self.proc.send_signal(signal.SIGKILL)
+            self.killed_at = time.monotonic()
         self.proc.wait()
         self.poll_log()
         if self._partial:
             self.lines.append(self._partial)
+            self.seen.append(time.monotonic())
             self._partial = ""
         return killed
 
@@ -140,12 +147,18 @@ def events(lines):
                 continue
 
 
-def reached_before_table_in_play(lines):
-    """Score and rank that the run's analytics lines showed before the last but one table boundary."""
+def reached_before_table_in_play(run, grace):
+    """Score and rank that the run's analytics lines showed before the last but one table
+    boundary, and at least `grace` seconds before the kill: headless frames run far faster
+    than a player's, so a table can pass in less time than one synced commit takes."""
+    lines = run.lines
     bounds = [i for i, line in enumerate(lines) if line.startswith(BOUNDARY)]
     if len(bounds) < 2:
         return None
     cut = bounds[-2]
+    if run.killed_at is not None:
+        while cut > 0 and run.seen[cut - 1] > run.killed_at - grace:
+            cut -= 1
     score = rank = None
     for i, _, params in events(lines):
         if i >= cut:
@@ -162,6 +175,8 @@ def main():
     ap.add_argument("--resources", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../resources"))
     ap.add_argument("--kills", type=int, default=40)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--grace", type=float, default=0.25,
+                    help="seconds a change may take to reach the disk (a synced commit on a busy disk)")
     ap.add_argument("--keep", action="store_true", help="keep the data directory")
     ap.add_argument("--verbose", action="store_true")
     opt = ap.parse_args()
@@ -236,7 +251,7 @@ def main():
                 fail(f"{key} went back from {before.get(key)} to {after.get(key)}")
         if after.get("sause", 0) < 0:
             fail(f"negative sauces {after.get('sause')}")
-        reached = reached_before_table_in_play(lines)
+        reached = reached_before_table_in_play(run, opt.grace)
         if reached:
             score, rank = reached
             if after.get("current_score", 0) < score:
