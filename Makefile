@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf killtest clean
+.PHONY: play test deps build asan tsan bench perf killtest fuzz soak clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -43,6 +43,16 @@ perf: build
 KILLS ?= 300
 killtest: build
 	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
+
+# Every reader of outside data under libFuzzer with the address and UB sanitizers, each
+# for FUZZ_SECONDS (clang 14; one summary line; fails on a crash, keeping the input in
+# build/fuzz/crashes/).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@./scripts/install-deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./scripts/fuzz
 
 clean:
 	rm -rf build
