@@ -24,8 +24,9 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# The tests that run worker threads (the work queue, the service stand-ins, the services),
-# under the thread sanitizer.
+# The tests that run worker threads (the work queue, the renderer's workers, the audio
+# thread, the service stand-ins, the services, the launcher), each 20 times over, under the
+# thread sanitizer; all but the window test, whose threads are the GL driver's.
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)

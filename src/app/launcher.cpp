@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay_bot.h"
 #include "app/daily_run_observer.h"
@@ -127,8 +128,9 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   // draws nothing never loads them.
   std::future<void> addons;
   if (!opt.headless || opt.devBuild || !opt.screenshots.empty()) addons = PreloadAddonLibraries();
-  // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
-  AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
+  // Opened once the video and the debug buttons are up (below): their start-up adds to
+  // SDL's hint list, which the audio device's thread reads as it starts. Outlives the engine.
+  std::optional<AudioSystem> audio;
   Engine engine;
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
@@ -166,6 +168,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   InputSystem input(engine, &render);
   if (script) input.SetScript(std::move(*script));
   if (opt.devBuild) DebugButtons::Install(render);
+  // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
+  audio.emplace(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
 
   try {
     // The game's scenes come last: they set up the systems above to their needs.
@@ -235,7 +239,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     std::fflush(nullptr);
     std::_Exit(kExitFatal);
   }
-  if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
+  if (setup.leaveAudioToExit) audio->LeaveDeviceToExit();
   if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
   return notices.fatal() ? kExitFatal : Application::exitStatus();
 }
