@@ -55,5 +55,12 @@ fuzz: deps
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./scripts/fuzz
 
+# Ten thousand tables played by the bot under the address, UB and leak sanitizers, and
+# long release runs whose memory must stay flat (a few minutes; one summary line).
+soak: build
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target pizzasling
+	@JOBS=$(JOBS) ./scripts/soak
+
 clean:
 	rm -rf build
