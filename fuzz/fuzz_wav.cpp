@@ -12,6 +12,11 @@
 
 using namespace QV;
 
+// SDL's WAV loader allocates what a data chunk claims (up to 4 GiB) before it finds the file
+// shorter. Here one over 256 MiB fails, as on a device without the memory, which SDL
+// reports as an error; our own allocations still stop the run when they fail.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Resources::SetRoot(Fuzz::ScratchDir().string());
   SDL_Init(0);
