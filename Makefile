@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf killtest install uninstall package packagetest clean
+.PHONY: play test deps build asan tsan bench perf killtest fuzz soak install uninstall package packagetest clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -24,8 +24,9 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# The tests that run worker threads (the work queue, the service stand-ins, the services),
-# under the thread sanitizer.
+# The tests that run worker threads (the work queue, the renderer's workers, the audio
+# thread, the service stand-ins, the services, the launcher), each 20 times over, under the
+# thread sanitizer; all but the window test, whose threads are the GL driver's.
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
@@ -67,6 +68,23 @@ package: build
 # part of `make test`, which installs into a scratch prefix instead).
 packagetest: build
 	@./scripts/package_test.sh build/release
+
+# Every reader of outside data under libFuzzer with the address and UB sanitizers, each
+# for FUZZ_SECONDS (clang 14; one summary line; fails on a crash, keeping the input in
+# build/fuzz/crashes/).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@./scripts/install-deps.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./scripts/fuzz
+
+# Ten thousand tables played by the bot under the address, UB and leak sanitizers, and
+# long release runs whose memory must stay flat (a few minutes; one summary line).
+soak: build
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target pizzasling
+	@JOBS=$(JOBS) ./scripts/soak
 
 clean:
 	rm -rf build

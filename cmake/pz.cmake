@@ -13,7 +13,8 @@ function(pz_library name folder)
   endif()
 endfunction()
 
-# pz_test(name folder DEPS ...): one GoogleTest executable of every .cpp in a test folder.
+# pz_test(name folder DEPS ...): one GoogleTest executable of every .cpp in a test folder,
+# run by CTest with the arguments in PZ_TEST_ARGS (a preset's, such as tsan's repeats).
 function(pz_test name folder)
   cmake_parse_arguments(PZ "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -23,7 +24,7 @@ function(pz_test name folder)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${PZ_DEPS} pz_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${PZ_TEST_ARGS})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;PZ_RESOURCES=${CMAKE_SOURCE_DIR}/resources"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -12,6 +12,11 @@ packages=(
   xvfb xauth imagemagick sox vorbis-tools python3
 )
 
+# `install-deps.sh fuzz`: the compiler of the fuzz targets instead (make fuzz).
+if [ "${1:-}" = fuzz ]; then
+  packages=(clang-14 libclang-rt-14-dev python3)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay_bot.h"
 #include "app/daily_run_observer.h"
@@ -130,8 +131,9 @@ bool RequirementsReady() {
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
          std::optional<InputScript>& script, const std::string& cacheDir) {
-  // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
-  AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
+  // Opened once the video and the debug buttons are up (below): their start-up adds to
+  // SDL's hint list, which the audio device's thread reads as it starts. Outlives the engine.
+  std::optional<AudioSystem> audio;
   Engine engine;
   // Each frame ends with the store's commit of what the frame changed.
   engine.SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
@@ -171,6 +173,8 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   InputSystem input(engine, &render);
   if (script) input.SetScript(std::move(*script));
   if (opt.devBuild) DebugButtons::Install(render);
+  // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
+  audio.emplace(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
 
   try {
     // The game's scenes come last: they set up the systems above to their needs.
@@ -244,7 +248,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
     std::fflush(nullptr);
     std::_Exit(kExitFatal);
   }
-  if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
+  if (setup.leaveAudioToExit) audio->LeaveDeviceToExit();
   if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
   if (notices.fatal()) return kExitFatal;
   // As for a screenshot into a folder that does not exist.

@@ -87,7 +87,7 @@ std::string TableAsset::ToJson() const {
     pj["pattern"] = p->patternPath;
     pj["baseType"] = EnumName(p->baseType);
     pj["extras"] = EnumName(p->extras);
-    pj["asset"] = p->assetPath;
+    if (!p->assetPath.empty()) pj["asset"] = p->assetPath;  // an empty path does not read back
     auto ings = nlohmann::ordered_json::array();
     for (auto& i : p->ingredients) ings.push_back({{"Sort", i.Sort}, {"Point", {r(i.Point.x), r(i.Point.y), r(i.Point.z)}}});
     pj["ingredients"] = ings;

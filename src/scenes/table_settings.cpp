@@ -84,7 +84,7 @@ class Reader {
   // Members that nothing reads are most likely misspelt: each is logged.
   void WarnUnknown() {
     for (auto& [name, value] : root_.items()) {
-      bool section = std::any_of(known_.begin(), known_.end(), [&](const std::string& k) { return k.rfind(name + ".", 0) == 0; });
+      bool section = std::any_of(known_.begin(), known_.end(), [&, &name = name](const std::string& k) { return k.rfind(name + ".", 0) == 0; });
       if (!section) {
         if (!known_.count(name)) Debug::LogWarning(Format("{0} :: {1} :: unknown key, ignored", path_, name));
         continue;

@@ -118,6 +118,28 @@ TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsentWithAClearLine) {
   Resources::SetRoot(Testing::ResourcesDir());
 }
 
+// What the level tool writes must load again, also for a pizza that names no tipping layout.
+TEST_F(LevelModel, TableWrittenAsJsonLoadsAgainAsTheSameTable) {
+  Testing::TempDir root;
+  std::filesystem::copy(Testing::ResourcesDir() + "/Patterns", root.File("Patterns"), std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(root.File("Tables"));
+  std::ofstream(root.File("Tables/Table_01.json")) << R"({"Pattern": null, "levelNumber": 1, "pizzas": [
+    {"scale": 0.5, "pattern": "Patterns/Pattern_01", "baseType": "CHEESE", "ingredients": [{"Sort": "olive", "Point": [0, -1.8]}]},
+    {"scale": 0.5, "pattern": "Patterns/Pattern_02", "baseType": "BAR_BQ", "asset": "Patterns/Tipping/TippingLayoutFIVE",
+     "ingredients": [{"Sort": "ham", "Point": [1, 1, 0]}]}]})";
+  Resources::SetRoot(root.path());
+  auto table = TableAsset::Load("Tables/Table_01");
+  ASSERT_TRUE(table);
+  const std::string written = table->ToJson();
+  std::ofstream(root.File("Tables/Table_02.json")) << written;
+  auto again = TableAsset::Load("Tables/Table_02");
+  Resources::SetRoot(Testing::ResourcesDir());
+  ASSERT_TRUE(again) << written;
+  EXPECT_EQ(again->ToJson(), written);
+  EXPECT_EQ(again->pizzas[0]->assetPath, "");
+  EXPECT_EQ(again->pizzas[1]->assetPath, "Patterns/Tipping/TippingLayoutFIVE");
+}
+
 TEST(TableAsset, NumberizeReadsTheNumberAfterThePrefix) {
   TableAsset t;
   t.name = "Table_12";

@@ -238,6 +238,7 @@ std::vector<int16_t> AudioClip::ToMono44k(const uint8_t* data, size_t bytes, uin
     if (stepIn * steps <= frames) marginIn = stepIn * steps, marginOut = stepOut * steps;
   }
   const size_t used = frames * frame;
+  if (used == 0) return out;  // an empty data chunk: nothing to convert
   std::vector<uint8_t> buf((used + 2 * marginIn * frame) * size_t(cvt.len_mult));
   std::memcpy(buf.data(), data + used - marginIn * frame, marginIn * frame);
   std::memcpy(buf.data() + marginIn * frame, data, used);
@@ -296,6 +297,11 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
   clip->streamed = clip->length >= kStreamSeconds;
   std::lock_guard lock(g_mu);
   return g_cache.emplace(file, std::move(clip)).first->second;
+}
+
+void AudioClip::ClearCache() {
+  std::lock_guard lock(g_mu);
+  g_cache.clear();
 }
 
 std::vector<int16_t> AudioClip::Decode() const {

@@ -28,6 +28,8 @@ struct AudioClip {
 
   // Reads the file's headers; cached; absent when missing or unreadable (logged).
   static std::shared_ptr<const AudioClip> Load(std::string_view path);
+  // Forgets the loaded clips, so the next Load reads its file again.
+  static void ClearCache();
   // The clip's sound, mono int16 at 44.1 kHz: its samples, or the file decoded now (OGG
   // files need an open AudioSystem). Empty when it cannot be decoded (logged).
   std::vector<int16_t> Decode() const;

@@ -192,4 +192,27 @@ void ClearCache() {
   g_json.clear();
 }
 
+namespace {
+std::mutex g_forgetMu;
+std::vector<void (*)()>& Forgetters() {
+  static std::vector<void (*)()> forgetters;
+  return forgetters;
+}
+}  // namespace
+
+void detail::OnForgetShared(void (*forget)()) {
+  std::lock_guard lock(g_forgetMu);
+  Forgetters().push_back(forget);
+}
+
+void ForgetShared() {
+  std::vector<void (*)()> forgetters;
+  {
+    std::lock_guard lock(g_forgetMu);
+    forgetters = Forgetters();
+  }
+  for (auto forget : forgetters) forget();
+  ClearCache();
+}
+
 }  // namespace QV::Resources

@@ -33,12 +33,25 @@ void ClearCache();
 // The asset's name: the last part of its path ("Levels/Level_07" is "Level_07").
 std::string_view NameOf(std::string_view path);
 
+// Drops every shared object and the parsed JSON, so the next load reads its file again.
+// Only where nothing still uses a loaded object: the fuzz targets, which load one path
+// over and over with new contents.
+void ForgetShared();
+namespace detail {
+void OnForgetShared(void (*forget)());
+}
+
 // One shared object per path (under the current root) for the run: make(path) builds it
 // on first use; a null result is not kept, so a later call tries again.
 template <class T, class Make>
 std::shared_ptr<T> Shared(std::string_view path, Make&& make) {
   static std::recursive_mutex mu;  // make may load further assets of the same type
   static std::map<std::string, std::shared_ptr<T>, std::less<>> cache;
+  static const bool forgettable = (detail::OnForgetShared([] {
+    std::lock_guard lock(mu);
+    cache.clear();
+  }), true);
+  (void)forgettable;
   std::lock_guard lock(mu);
   std::string key = root() + '\n' + std::string(path);
   if (auto it = cache.find(key); it != cache.end()) return it->second;

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
@@ -16,18 +20,47 @@ namespace {
 
 using nlohmann::json;
 
+// The value as a T, when it is one: a number must fit the type whole (nlohmann's get
+// would cut 4294967697 to 401 and 12.5 to 12, and cannot convert 1e300 at all).
+template <class T>
+std::optional<T> As(const json& v) {
+  if constexpr (std::is_same_v<T, bool> || !std::is_arithmetic_v<T>) {
+    try {
+      return v.get<T>();
+    } catch (const json::exception&) {
+      return std::nullopt;
+    }
+  } else {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < double(std::numeric_limits<T>::lowest()) || d > double(std::numeric_limits<T>::max()))
+      return std::nullopt;
+    if constexpr (std::is_integral_v<T>) {
+      // Whole numbers exactly (a double near the type's ends is not), written as 3 or 3.0.
+      if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > uint64_t(std::numeric_limits<T>::max())) return std::nullopt;
+        return T(u);
+      }
+      if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        if (i < int64_t(std::numeric_limits<T>::lowest()) || i > int64_t(std::numeric_limits<T>::max())) return std::nullopt;
+        return T(i);
+      }
+      if (std::floor(d) != d) return std::nullopt;
+    }
+    return T(d);
+  }
+}
+
 // Reads member `name` into out when present and of the right kind; logs it otherwise.
 template <class T, class Check>
 void Read(const json& section, const char* name, T& out, Check ok, const std::string& where) {
   auto it = section.find(name);
   if (it == section.end()) return;
-  try {
-    T value = it->template get<T>();
-    if (ok(value)) {
-      out = value;
-      return;
-    }
-  } catch (const json::exception&) {
+  if (std::optional<T> value = As<T>(*it); value && ok(*value)) {
+    out = *value;
+    return;
   }
   Debug::LogWarning(Format("AdsStandIn :: {0} :: \"{1}\" is not valid ({2}); its default stays", where, name, it->dump()));
 }

@@ -44,7 +44,7 @@ TEST_F(AudioClipTest, WavLoadsItsLengthAndDecodesWithoutADevice) {
 }
 
 // The length comes from the headers alone, so it must read them as a decoder would:
-// chunks before the data, odd sizes padded, a data chunk cut short, any frame size.
+// chunks before the data, odd sizes padded, a data chunk cut short or empty, any frame size.
 TEST_F(AudioClipTest, WavLengthFromItsHeaders) {
   auto wav = [](const std::string& file, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes,
                 uint32_t written, bool extraChunk) {
@@ -65,6 +65,7 @@ TEST_F(AudioClipTest, WavLengthFromItsHeaders) {
       {"stereo_8bit_22k", 2, 22050, 8, 11025, 11025, false, 0.25f},
       {"cut_short", 1, 44100, 16, 88200, 44100, false, 0.5f},
       {"no_frames_22k", 1, 22050, 16, 0, 0, false, 0.0f},
+      {"empty_32bit", 1, 44100, 32, 0, 0, false, 0.0f},
   };
   for (const Case& c : cases) {
     wav(root.File(std::string(c.name) + ".wav"), c.channels, c.rate, c.bits, c.dataBytes, c.written, c.extra);

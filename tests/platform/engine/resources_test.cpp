@@ -51,5 +51,26 @@ TEST_F(ResourcesTest, FolderListingIsSortedAndPathsStayInsideTheFolder) {
   EXPECT_EQ(Resources::NameOf("Levels/Level_07"), "Level_07");
 }
 
+// One object per path for the run, until ForgetShared: then the file is read afresh.
+TEST_F(ResourcesTest, SharedAssetsStayUntilForgotten) {
+  struct Reward {
+    int value;
+  };
+  auto load = [] {
+    return Resources::Shared<Reward>("Levels/Level_01", [](std::string_view p) {
+      auto j = Resources::LoadJson(p);
+      return j ? std::make_shared<Reward>(Reward{(*j)["reward"].get<int>()}) : nullptr;
+    });
+  };
+  auto first = load();
+  ASSERT_TRUE(first);
+  Put("Levels/Level_01.json", R"({"reward": 5})");
+  EXPECT_EQ(load(), first) << "the same object for the run";
+  Resources::ForgetShared();
+  auto again = load();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->value, 5);
+}
+
 }  // namespace
 }  // namespace QV

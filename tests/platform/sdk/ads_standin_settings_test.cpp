@@ -86,6 +86,12 @@ TEST(AdsStandInSettings, BadDataIsLoggedAndKeepsTheDefaults) {
       {R"({"korvid": {"rewarded_result": "paid"}})", "\"rewarded_result\" is not valid (\"paid\")"},
       {R"({"korvid": {"video_seconds": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
        "nested deeper than 64 levels"},
+      // Numbers the member's type cannot hold are not cut down to one it can.
+      {R"({"korvid": {"load_delay_ms": 4294967697}})", "\"load_delay_ms\" is not valid (4294967697)"},
+      {R"({"korvid": {"load_delay_ms": 2.5e20}})", "\"load_delay_ms\" is not valid (2.5e+20)"},
+      {R"({"korvid": {"load_delay_ms": 12.5}})", "\"load_delay_ms\" is not valid (12.5)"},
+      {R"({"korvid": {"video_seconds": 1e300}})", "\"video_seconds\" is not valid (1e+300)"},
+      {R"({"seed": -1})", "\"seed\" is not valid (-1)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -96,6 +102,8 @@ TEST(AdsStandInSettings, BadDataIsLoggedAndKeepsTheDefaults) {
     EXPECT_EQ(s.unitId.fillRate, 1.0);
     EXPECT_EQ(s.unitId.loadDelayMs, 400);
     EXPECT_EQ(s.unitId.rewardedResult, ForcedResult::None);
+    EXPECT_EQ(s.unitId.videoSeconds, 5);
+    EXPECT_EQ(s.seed, 1u);
     bool found = false;
     for (const std::string& line : log.lines())
       found = found || (line.find(c.logged) != std::string::npos && line.find(kAdsStandInFile) != std::string::npos);
