@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -82,7 +81,12 @@ void ReadNumber(const json& section, const char* name, T& out, double min, bool 
     out = T(max);
     return;
   }
-  out = T(v);
+  // Within the range a value must fit the member whole (12.5 is no number of milliseconds).
+  if (std::optional<T> value = As<T>(*it)) {
+    out = *value;
+    return;
+  }
+  Debug::LogWarning(Format("AdsStandIn :: {0} :: \"{1}\" is not valid ({2}); its default stays", where, name, it->dump()));
 }
 
 // The largest values taken; beyond them a stand-in only stalls the run.

@@ -86,11 +86,9 @@ TEST(AdsStandInSettings, BadDataIsLoggedAndKeepsTheDefaults) {
       {R"({"korvid": {"rewarded_result": "paid"}})", "\"rewarded_result\" is not valid (\"paid\")"},
       {R"({"korvid": {"video_seconds": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
        "nested deeper than 64 levels"},
-      // Numbers the member's type cannot hold are not cut down to one it can.
-      {R"({"korvid": {"load_delay_ms": 4294967697}})", "\"load_delay_ms\" is not valid (4294967697)"},
-      {R"({"korvid": {"load_delay_ms": 2.5e20}})", "\"load_delay_ms\" is not valid (2.5e+20)"},
+      // Numbers the member's type cannot hold are not cut down to one it can (those past
+      // the limits are clamped, above).
       {R"({"korvid": {"load_delay_ms": 12.5}})", "\"load_delay_ms\" is not valid (12.5)"},
-      {R"({"korvid": {"video_seconds": 1e300}})", "\"video_seconds\" is not valid (1e+300)"},
       {R"({"seed": -1})", "\"seed\" is not valid (-1)"},
   };
   for (const Case& c : cases) {
