@@ -182,23 +182,36 @@ KeyValueStore::OpenResult KeyValueStore::OpenConnection(const std::filesystem::p
     rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
   }
-  {
-    // The file is tiny; a full structural check costs little and catches a
-    // damaged index before the first save trips over it.
-    Statement check;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+  // The file is tiny: SQLite's full check costs little, and it also finds a key index that
+  // disagrees with its table (which the quick check does not), before a save trips over it
+  // or writes into the wrong row. An index is made from the table's rows, so an index that
+  // alone is wrong is built again (logged) and the values stay.
+  auto check = [&](std::string& verdict) {
+    Statement st;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    verdict.clear();
+    bool onlyIndexes = true;
+    for (int rows = 0; (rc = sqlite3_step(st.stmt)) == SQLITE_ROW; ++rows) {
+      const unsigned char* text = sqlite3_column_text(st.stmt, 0);
+      const std::string line = text ? reinterpret_cast<const char*>(text) : "";
+      onlyIndexes = onlyIndexes && line != "ok" && line.find(" index ") != std::string::npos;
+      if (rows < 3) verdict += (verdict.empty() ? "" : "; ") + line;
+    }
+    if (verdict != "ok" && onlyIndexes) verdict = "index: " + verdict;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  std::string verdict;
+  rc = check(verdict);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (verdict.rfind("index: ", 0) == 0 && sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    Debug::LogWarning(Format("KeyValueStore :: index built again :: {0} :: {1}", at.string(), verdict));
+    rc = check(verdict);
     if (rc != SQLITE_OK) return fail(rc);
-    std::string verdict;
-    for (int rows = 0; rows < 3 && (rc = sqlite3_step(check.stmt)) == SQLITE_ROW; ++rows) {
-      const unsigned char* text = sqlite3_column_text(check.stmt, 0);
-      if (!verdict.empty()) verdict += "; ";
-      verdict += text ? reinterpret_cast<const char*>(text) : "";
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-    if (verdict != "ok") {
-      why = "integrity check: " + verdict;
-      return OpenResult::Damaged;
-    }
+  }
+  if (verdict != "ok") {
+    why = "integrity check: " + verdict;
+    return OpenResult::Damaged;
   }
   rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
                     nullptr, nullptr, nullptr);

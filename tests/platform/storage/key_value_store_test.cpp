@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -358,6 +359,50 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAFreshStoreMade) {
     ASSERT_TRUE(s.Open(file()));
     EXPECT_EQ(s.GetInt("sause"), 5);
   }
+}
+
+// A key index whose pages are sound but whose keys are another store's: reading the rows
+// does not see it, a save would fail or write into the wrong row. It is built again from
+// the rows, and nothing is lost.
+TEST_F(KeyValueStoreTest, AKeyIndexThatDisagreesWithItsRowsIsBuiltAgain) {
+  const fs::path other = fs::path(dir.path()) / "other.sqlite";
+  for (const auto& [path, key] : {std::pair{file(), "sause"}, std::pair{other, "elsewhere"}}) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt(key, 3);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const long page = sqlite3_column_int(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  Bytes mine = *ReadFile(file()), theirs = *ReadFile(other);
+  ASSERT_GE(theirs.size(), size_t(page) * 4096);
+  std::copy(theirs.begin() + (page - 1) * 4096, theirs.begin() + page * 4096, mine.begin() + (page - 1) * 4096);
+  ASSERT_TRUE(WriteFileAtomic(file(), mine));
+
+  Testing::LogCapture log;
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file()));
+    EXPECT_EQ(s.GetInt("sause"), 3);
+    s.SetInt("sause", 4);
+    EXPECT_TRUE(s.Save());
+  }
+  const std::string rebuilt = "KeyValueStore :: index built again :: " + file().string() + " :: index: row 1 missing";
+  EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& l) { return l.rfind(rebuilt, 0) == 0; }))
+      << (log.lines().empty() ? "" : log.lines()[0]);
+  EXPECT_TRUE(DamagedCopies().empty());
+  KeyValueStore s;
+  ASSERT_TRUE(s.Open(file()));
+  EXPECT_EQ(s.GetInt("sause"), 4);
 }
 
 TEST_F(KeyValueStoreTest, LockedFileIsLeftAlone) {
