@@ -4,28 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sqlite3.h>
-
 #include "fuzz_support.h"
 #include "platform/storage/key_value_store.h"
 
 using namespace QV;
 namespace fs = std::filesystem;
-
-namespace {
-// SQLite's full check of a file: false when an index disagrees with its table, which the
-// store does not look for when it opens a file (see the readback below).
-bool Intact(const fs::path& file) {
-  sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-  sqlite3_stmt* st = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-       sqlite3_step(st) == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return ok;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -45,13 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* key : {"sauces", "level", ""}) (void)store.GetInt(key, -1);
   const int32_t before = store.GetInt("sauces");
   store.SetInt("sauces", before + 1);
-  // A file whose key index disagrees with its table opens, then fails every save ("database
-  // disk image is malformed") or takes the upsert into another row: the value is lost.
-  // Until the store checks its indexes at open, such files are left out of these checks.
+  // A key index that disagrees with its table is built again at open, or the file moved
+  // aside: either way the save must hold.
   const bool saved = store.Save();
   store.Close();
   KeyValueStore again;
   if (!again.Open(file)) std::abort();
-  if ((!saved || again.GetInt("sauces") != before + 1) && Intact(fs::path(file) += ".input")) std::abort();
+  if (!saved || again.GetInt("sauces") != before + 1) std::abort();
   return 0;
 }
