@@ -41,7 +41,7 @@ perf: build
 
 # Hard kills of the release game at many moments, each followed by a check of what its
 # store kept (one summary line; make test runs a short round of it).
-KILLS ?= 300
+KILLS ?= 1000
 killtest: build
 	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
 

@@ -3,7 +3,8 @@
 
 One player's career in one data directory: each round launches the release game with the
 bot (pack game or daily challenge, a random miss rate and seed), kills it with SIGKILL at a
-random moment (a random time, or just after a line of the log that marks an earned reward),
+random moment (a random time, just after a line of the log that marks an earned reward, or
+in the exit path once the run's frames are out),
 then reads the store and the daily record and checks:
   - the store opens and passes SQLite's integrity check; nothing was moved aside as damaged;
   - nothing stored goes back: the score, the rank and the best level never fall;
@@ -12,7 +13,8 @@ then reads the store and the daily record and checks:
     tables pass in milliseconds, at least --grace seconds before the kill);
   - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it,
     and in the pack game the sauces stored move by the rewards of the ranks stored since the
-    last round less the sauce continues the run took (the last one may not have been stored);
+    last round less the sauce continues the run took (give or take the one the kill cut
+    between its sauce and its log line);
   - a daily claim is all or nothing: the store holds the points of exactly the claims the
     daily record counts, plus one whose mark the store holds when the kill fell between the
     two writes (the next start records that one without paying it again).
@@ -38,7 +40,9 @@ RANK_UP = re.compile(r"^Rank up :: (\d+) ::")
 KILL_MARKS = ("Table solved ::", "Table failed ::", "Rank up ::", "Analytics Event :: GAME_XP_UP",
               "Analytics Event :: GAME_LEVEL_CONTINUE", "Analytics Event :: GAME_LEVEL_NEXT",
               "Restoration presented")
-DAILY_MARKS = ("Analytics Event :: GAME_CHALLENGE_COMPLETE", "Analytics Event :: GAME_CHALLENGE_START")
+DAILY_MARKS = ("Analytics Event :: GAME_CHALLENGE_COMPLETE", "Analytics Event :: GAME_CHALLENGE_START",
+               "Analytics Event :: AD_REWARDED_VIEW")  # a skip or a retry paid with a video
+EXIT_MARK = "Launcher :: teardown"  # the run's frames are out: the exit path
 # A table begins or ends: the state one table before a kill is what was reached before the
 # last but one of these.
 BOUNDARY = ("Table solved ::", "Table failed ::", "NAVIGATION :: SCENE LOADED ::")
@@ -200,7 +204,8 @@ def main():
         if daily:
             args.append("--daily")
         is_clean = r in clean_rounds
-        args += ["--frames", str(rng.randrange(600, 4000) if is_clean else 10 ** 7)]
+        on_exit = not is_clean and rng.random() < 0.08
+        args += ["--frames", str(rng.randrange(600, 4000) if is_clean or on_exit else 10 ** 7)]
         daily_before = read_daily(data)
         log = os.path.join(work, f"run-{r:04d}.log")
         run = Run(opt.binary, data, log, args)
@@ -216,20 +221,24 @@ def main():
                 run.kill_at(time.monotonic() + 60, None, 0)
             clean += 1
         else:
-            if rng.random() < 0.6:
-                mark = rng.choice(DAILY_MARKS if daily else KILL_MARKS)
-                delay = rng.choice([0, 0, 0.0005, 0.001, 0.002, 0.005, 0.02])
+            if on_exit or rng.random() < 0.6:
+                mark = EXIT_MARK if on_exit else rng.choice(DAILY_MARKS if daily else KILL_MARKS)
+                delay = rng.choice([0, 0, 0.0005, 0.001, 0.002, 0.005] + ([] if on_exit else [0.02]))
                 killed = run.kill_at(time.monotonic() + 4.0, mark, delay)
                 how = f"after '{mark}' +{delay * 1000:g} ms"
             else:
                 delay = rng.uniform(0.01, 2.5)
                 killed = run.kill_at(time.monotonic() + delay, None, 0)
                 how = f"at {delay:.3f} s"
-            if not killed:
+            if not killed and not on_exit:
                 failures.append(f"round {r}: the game ended by itself before its kill (status {run.proc.returncode})")
-                continue
-            kills += 1
-            if mark and any(line.startswith(mark) for line in run.lines):
+            if not killed:  # the exit path outran its kill: a clean end after all
+                is_clean = True
+                clean += 1
+                how = "clean (its kill came after the exit)"
+            else:
+                kills += 1
+            if killed and mark and any(line.startswith(mark) for line in run.lines):
                 marks_hit += 1
         after, verdict = read_store(data)
         daily_after = read_daily(data)
@@ -267,7 +276,8 @@ def main():
                         if key == "GAME_LEVEL_CONTINUE" and isinstance(p, dict) and p.get("continue") == "saver")
             paid = sum(rank_reward.get(k, 0) for k in range(before.get("rank_level", 1) + 1, after.get("rank_level", 1) + 1))
             moved = after.get("sause", 1) - before.get("sause", 1)
-            if moved not in (paid - spent, paid - spent + 1 if spent else paid - spent):
+            # The kill may fall between a continue's sauce and its log line, either way round.
+            if not paid - spent - 1 <= moved <= paid - spent + (1 if spent else 0):
                 fail(f"sauces moved by {moved}: ranks {before.get('rank_level', 1)} -> {after.get('rank_level', 1)} "
                      f"pay {paid}, {spent} sauce continue(s) taken")
         if is_clean:
