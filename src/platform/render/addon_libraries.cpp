@@ -8,6 +8,17 @@
 // error, with SDL's error text saying why. Safe from any thread.
 #include "platform/render/addon_libraries.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build links both libraries into its module: nothing to load.
+namespace QV {
+std::future<void> PreloadAddonLibraries() {
+  std::promise<void> done;
+  done.set_value();
+  return done.get_future();
+}
+}  // namespace QV
+#else
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -153,3 +164,4 @@ SDL_Surface* TTF_RenderUTF8_Blended_Wrapped(TTF_Font* font, const char* text, SD
 }
 
 }  // extern "C"
+#endif  // __EMSCRIPTEN__

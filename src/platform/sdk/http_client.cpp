@@ -1,3 +1,5 @@
+// The browser build reads URLs with the browser's fetch (remote_source.cpp).
+#ifndef __EMSCRIPTEN__
 #include "platform/sdk/http_client.h"
 
 #include <dlfcn.h>
@@ -56,3 +58,4 @@ const HttpClient* LoadHttpClient(std::string* why) {
 }
 
 }  // namespace QV::Sdk
+#endif  // __EMSCRIPTEN__

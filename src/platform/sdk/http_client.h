@@ -3,6 +3,7 @@
 // rather than linked: it and the TLS, Kerberos and directory libraries it brings cost
 // every run megabytes of memory and the start-up their loading, and only a URL source
 // needs them.
+#ifndef __EMSCRIPTEN__  // the browser build reads URLs with the browser's fetch
 #include <curl/curl.h>
 
 #include <string>
@@ -23,3 +24,4 @@ struct HttpClient {
 const HttpClient* LoadHttpClient(std::string* why = nullptr);
 
 }  // namespace QV::Sdk
+#endif  // __EMSCRIPTEN__

@@ -7,6 +7,17 @@
 #include "platform/core/format.h"
 #include "platform/sdk/http_client.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#endif
+
 namespace QV::Sdk {
 
 namespace {
@@ -14,6 +25,114 @@ namespace {
 // A remote document is small; anything far larger is not ours.
 constexpr size_t kMaxBody = 1 << 20;
 
+#ifdef __EMSCRIPTEN__
+// The browser's fetch runs on the page's thread and answers there, into the request's
+// record; the worker that asked waits for it, checking the cancel flag as it waits.
+struct WebRequest {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  int status = 0;  // HTTP status; 0: no answer (a network error, the why says)
+  std::string body, why;
+};
+
+std::mutex g_requestsMutex;
+std::map<int, std::shared_ptr<WebRequest>> g_requests;
+int g_nextRequest = 1;
+
+}  // namespace
+}  // namespace QV::Sdk
+
+// Called by the page's script with the answer; takes data (malloc'ed there).
+extern "C" EMSCRIPTEN_KEEPALIVE void pz_fetch_done(int id, int status, char* data, int size, char* why) {
+  std::shared_ptr<QV::Sdk::WebRequest> r;
+  {
+    std::lock_guard lock(QV::Sdk::g_requestsMutex);
+    auto it = QV::Sdk::g_requests.find(id);
+    if (it != QV::Sdk::g_requests.end()) {
+      r = it->second;
+      QV::Sdk::g_requests.erase(it);
+    }
+  }
+  if (r) {
+    std::lock_guard lock(r->m);
+    r->status = status;
+    if (data && size > 0) r->body.assign(data, size_t(size));
+    if (why) r->why = why;
+    r->done = true;
+    r->cv.notify_all();
+  }
+  std::free(data);
+  std::free(why);
+}
+
+namespace QV::Sdk {
+namespace {
+
+bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const std::atomic<bool>& cancelled,
+             std::string& body, std::string& why) {
+  if (emscripten_is_main_runtime_thread()) {
+    why = "the page's own thread cannot wait for an answer";
+    return false;
+  }
+  auto r = std::make_shared<WebRequest>();
+  int id = 0;
+  {
+    std::lock_guard lock(g_requestsMutex);
+    id = g_nextRequest++;
+    g_requests[id] = r;
+  }
+  // The URL is copied before the call returns; the answer comes back through pz_fetch_done.
+  MAIN_THREAD_EM_ASM(
+      {
+        const id = $0, url = UTF8ToString($1), limit = $2, timeoutMs = $3;
+        const done = (status, bytes, why) => {
+          let p = 0, w = 0;
+          if (bytes && bytes.length) { p = _malloc(bytes.length); HEAPU8.set(bytes, p); }
+          if (why) { const n = lengthBytesUTF8(why) + 1; w = _malloc(n); stringToUTF8(why, w, n); }
+          _pz_fetch_done(id, status, p, bytes ? bytes.length : 0, w);
+        };
+        const abort = new AbortController();
+        const timer = setTimeout(() => abort.abort(), timeoutMs);
+        fetch(url, {signal: abort.signal, cache: 'no-cache'})
+            .then(response => response.arrayBuffer().then(buffer => {
+              clearTimeout(timer);
+              if (buffer.byteLength > limit) done(0, null, 'the answer is larger than ' + limit + ' bytes');
+              else done(response.status, new Uint8Array(buffer), response.ok ? '' : 'HTTP status ' + response.status);
+            }))
+            .catch(error => {
+              clearTimeout(timer);
+              done(0, null, abort.signal.aborted ? 'no answer within ' + timeoutMs + ' ms' : String(error && error.message || error));
+            });
+      },
+      id, url.c_str(), int(kMaxBody), int(timeout.count()));
+  std::unique_lock lock(r->m);
+  // The fetch has its own timer; this wait is longer, for a page that stalls.
+  auto deadline = std::chrono::steady_clock::now() + timeout + std::chrono::seconds(1);
+  while (!r->done) {
+    if (cancelled.load()) {
+      why = "cancelled";
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      why = Format("no answer within {0} ms", timeout.count());
+      break;
+    }
+    r->cv.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  if (!r->done) {
+    std::lock_guard g(g_requestsMutex);
+    g_requests.erase(id);
+    return false;
+  }
+  if (r->status >= 200 && r->status < 300) {
+    body = std::move(r->body);
+    return true;
+  }
+  why = r->why.empty() ? Format("HTTP status {0}", r->status) : r->why;
+  return false;
+}
+#else
 struct Transfer {
   std::string* body;
   const std::atomic<bool>* cancelled;
@@ -75,6 +194,8 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
   else why = *error ? std::string(error) : std::string(http->easyStrerror(rc));
   return false;
 }
+
+#endif  // __EMSCRIPTEN__
 
 bool ReadLocalFile(const std::string& path, std::string& body, std::string& why) {
   std::error_code ec;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/storage/storage_committed.h"
 #include "platform/storage/write_failure.h"
 
 namespace QV {
@@ -128,6 +129,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     Debug::LogWarning(Format("Storage :: cannot sync directory :: {0} :: {1}",
                              DirectoryOf(path).string(), std::strerror(errno)));
   }
+  Storage::Committed();
   return true;
 }
 

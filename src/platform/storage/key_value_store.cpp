@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/storage_committed.h"
 #include "platform/storage/write_failure.h"
 
 namespace QV {
@@ -203,6 +204,7 @@ bool KeyValueStore::Save() {
   }
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
   pending_.clear();
+  Storage::Committed();
   return true;
 }
 
