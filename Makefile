@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf killtest clean
+.PHONY: play test deps build asan tsan bench perf killtest clean web web-deps web-test web-perf
 
 deps:
 	@./scripts/install-deps.sh
@@ -43,6 +43,28 @@ perf: build
 KILLS ?= 300
 killtest: build
 	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
+
+# The game for the browser: build/web/ holds the page, the module and its packed data.
+# The libraries are built once per source version into ~/.cache/pizzasling/web-deps.
+WEB_JOBS ?= $(JOBS)
+web-deps:
+	@./web/install-deps.sh
+
+web: web-deps
+	@prefix="$$(JOBS=$(WEB_JOBS) ./web/build-deps.sh | tail -1)" && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release \
+	    -DPZ_WEB_DEPS="$$prefix" >build/web-configure.log 2>&1 || { cat build/web-configure.log; exit 1; }
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web-obj --target pizzasling_web -j $(WEB_JOBS)
+
+# The browser test: build/web served on a loopback port and played in headless Chromium.
+web-test: web build
+	@cd web && npm ci --no-audit --no-fund --silent
+	@node web/test/web_test.mjs --build build/web --desktop build/release/pizzasling
+
+# The browser's figures (loading, download, frame times, memory) alone.
+web-perf: web build
+	@cd web && npm ci --no-audit --no-fund --silent
+	@node web/test/web_test.mjs --build build/web --desktop build/release/pizzasling --perf-only
 
 clean:
 	rm -rf build

@@ -83,7 +83,10 @@ class Reader {
   }
   // Members that nothing reads are most likely misspelt: each is logged.
   void WarnUnknown() {
-    for (auto& [name, value] : root_.items()) {
+    for (auto& item : root_.items()) {
+      // Named, not a structured binding: older compilers' lambdas cannot capture those.
+      const std::string& name = item.key();
+      auto& value = item.value();
       bool section = std::any_of(known_.begin(), known_.end(), [&](const std::string& k) { return k.rfind(name + ".", 0) == 0; });
       if (!section) {
         if (!known_.count(name)) Debug::LogWarning(Format("{0} :: {1} :: unknown key, ignored", path_, name));

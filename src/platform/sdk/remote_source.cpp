@@ -43,7 +43,11 @@ int g_nextRequest = 1;
 }  // namespace
 }  // namespace QV::Sdk
 
-// Called by the page's script with the answer; takes data (malloc'ed there).
+// The page's side (web/library.js): starts the fetch; its answer comes back in
+// pz_fetch_done, which takes data and why (malloc'ed there, or null).
+extern "C" void pz_fetch_start(int id, const char* url, int limit, int timeoutMs);
+
+// Called by the page's script with the answer.
 extern "C" EMSCRIPTEN_KEEPALIVE void pz_fetch_done(int id, int status, char* data, int size, char* why) {
   std::shared_ptr<QV::Sdk::WebRequest> r;
   {
@@ -82,30 +86,9 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
     id = g_nextRequest++;
     g_requests[id] = r;
   }
-  // The URL is copied before the call returns; the answer comes back through pz_fetch_done.
-  MAIN_THREAD_EM_ASM(
-      {
-        const id = $0, url = UTF8ToString($1), limit = $2, timeoutMs = $3;
-        const done = (status, bytes, why) => {
-          let p = 0, w = 0;
-          if (bytes && bytes.length) { p = _malloc(bytes.length); HEAPU8.set(bytes, p); }
-          if (why) { const n = lengthBytesUTF8(why) + 1; w = _malloc(n); stringToUTF8(why, w, n); }
-          _pz_fetch_done(id, status, p, bytes ? bytes.length : 0, w);
-        };
-        const abort = new AbortController();
-        const timer = setTimeout(() => abort.abort(), timeoutMs);
-        fetch(url, {signal: abort.signal, cache: 'no-cache'})
-            .then(response => response.arrayBuffer().then(buffer => {
-              clearTimeout(timer);
-              if (buffer.byteLength > limit) done(0, null, 'the answer is larger than ' + limit + ' bytes');
-              else done(response.status, new Uint8Array(buffer), response.ok ? '' : 'HTTP status ' + response.status);
-            }))
-            .catch(error => {
-              clearTimeout(timer);
-              done(0, null, abort.signal.aborted ? 'no answer within ' + timeoutMs + ' ms' : String(error && error.message || error));
-            });
-      },
-      id, url.c_str(), int(kMaxBody), int(timeout.count()));
+  // Runs on the page's thread and returns once the fetch is under way (the URL copied);
+  // the answer comes back through pz_fetch_done.
+  pz_fetch_start(id, url.c_str(), int(kMaxBody), int(timeout.count()));
   std::unique_lock lock(r->m);
   // The fetch has its own timer; this wait is longer, for a page that stalls.
   auto deadline = std::chrono::steady_clock::now() + timeout + std::chrono::seconds(1);

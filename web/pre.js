@@ -1,0 +1,58 @@
+// The page's side of the game's module (only on the page, not in its worker threads):
+// the launcher's options from the query string, the data folder kept in the browser's
+// storage (IndexedDB), read in before the game starts and written out after every
+// durable write of the game's store, and the sound let out at the first touch.
+if (typeof document !== 'undefined') {
+  // ?level=3&autoplay=1&frames=600&summary=1&seed=2 -> --level 3 --autoplay --frames 600 ...
+  // "fixed=1" gives every frame the same length (the tests' and autoplay's runs).
+  Module['arguments'] = Module['arguments'] || (function () {
+    var switches = {autoplay: 1, summary: 1, daily: 1, 'dev-build': 1, help: 1};
+    var args = [], remote = false;
+    new URLSearchParams(location.search).forEach(function (value, key) {
+      key = key.replace(/_/g, '-');
+      var on = value !== '0' && value !== 'false';
+      if (key === 'fixed') { if (on) args.push('--fixed-clock'); }
+      else if (switches[key]) { if (on) args.push('--' + key); }
+      else { args.push('--' + key, value); remote = remote || key === 'remote-config'; }
+    });
+    // The remote values from the page's own origin, beside the page.
+    if (!remote) args.push('--remote-config', new URL('remote_config.json', location.href).href);
+    return args;
+  })();
+
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('pz-storage');
+    FS.syncfs(true, function (err) {
+      // A browser that keeps nothing (a private window's refusal): the run goes on in memory.
+      if (err) console.warn('pizzasling: stored progress cannot be read: ' + err);
+      removeRunDependency('pz-storage');
+    });
+  });
+
+  // One copy at a time; writes during a copy make one more copy after it.
+  var syncing = false, again = false;
+  Module.pzSyncs = 0;
+  Module.pzSyncPending = function () { return syncing || again; };
+  Module.pzSyncStorage = function () {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      Module.pzSyncs++;
+      if (err) console.warn('pizzasling: progress cannot be saved in the browser: ' + err);
+      if (again) { again = false; Module.pzSyncStorage(); }
+    });
+  };
+
+  // Browsers hold a page's sound until a gesture: resume it at every touch that finds it held.
+  var unlock = function () {
+    var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (ctx && ctx.state !== 'running') ctx.resume();
+  };
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, unlock, {capture: true, passive: true});
+  });
+}
