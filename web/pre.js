@@ -2,6 +2,15 @@
 // the launcher's options from the query string, the data folder kept in the browser's
 // storage (IndexedDB), read in before the game starts and written out after every
 // durable write of the game's store, and the sound let out at the first touch.
+// SDL's audio calls this (newer emscripten releases provide it): the context starts when
+// the page is first touched.
+var autoResumeAudioContext = function (ctx) {
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () { if (ctx.state !== 'running') ctx.resume(); },
+                              {capture: true, passive: true});
+  });
+};
+
 if (typeof document !== 'undefined') {
   // ?level=3&autoplay=1&frames=600&summary=1&seed=2 -> --level 3 --autoplay --frames 600 ...
   // "fixed=1" gives every frame the same length (the tests' and autoplay's runs).
@@ -46,13 +55,4 @@ if (typeof document !== 'undefined') {
       if (again) { again = false; Module.pzSyncStorage(); }
     });
   };
-
-  // Browsers hold a page's sound until a gesture: resume it at every touch that finds it held.
-  var unlock = function () {
-    var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
-    if (ctx && ctx.state !== 'running') ctx.resume();
-  };
-  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
-    document.addEventListener(type, unlock, {capture: true, passive: true});
-  });
 }
