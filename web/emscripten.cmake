@@ -42,7 +42,17 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 include(cmake/pz.cmake)
 add_subdirectory(src)
 
+# The designer data as packed for the browser (sounds as Ogg Vorbis, see pack-resources.sh).
+file(GLOB_RECURSE pz_resource_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+set(pz_web_resources "${CMAKE_BINARY_DIR}/resources")
+add_custom_command(OUTPUT "${pz_web_resources}/.packed"
+  COMMAND "${CMAKE_SOURCE_DIR}/web/pack-resources.sh" "${CMAKE_SOURCE_DIR}/resources" "${pz_web_resources}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${pz_web_resources}/.packed"
+  DEPENDS ${pz_resource_files} "${CMAKE_SOURCE_DIR}/web/pack-resources.sh" VERBATIM)
+add_custom_target(pz_web_resources DEPENDS "${pz_web_resources}/.packed")
+
 add_executable(pizzasling_web src/app/web/web_main.cpp)
+add_dependencies(pizzasling_web pz_web_resources)
 target_link_libraries(pizzasling_web PRIVATE pz_app SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
 set_target_properties(pizzasling_web PROPERTIES OUTPUT_NAME game SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${PZ_WEB_OUT}")
 set(fonts /usr/share/fonts/truetype/dejavu)
@@ -57,12 +67,13 @@ target_link_options(pizzasling_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString"
   # (SHELL: keeps CMake from folding the repeated option words into one.)
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js" "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources" "SHELL:--exclude-file *.md"
+  "SHELL:--preload-file ${pz_web_resources}@/resources" "SHELL:--exclude-file .packed"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Oblique.ttf@/fonts/DejaVuSans-Oblique.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-BoldOblique.ttf@/fonts/DejaVuSans-BoldOblique.ttf")
-set_property(TARGET pizzasling_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/web/library.js")
+set_property(TARGET pizzasling_web APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
+             "${CMAKE_SOURCE_DIR}/web/library.js" "${pz_web_resources}/.packed")
 # The page's own files beside the module, the service worker keyed by what it caches.
 add_custom_command(TARGET pizzasling_web POST_BUILD
   COMMAND "${CMAKE_SOURCE_DIR}/web/stage.sh" "${CMAKE_SOURCE_DIR}" "${PZ_WEB_OUT}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the browser build and its test need (the compiler, the
-# browser, the source-package tools, tcl for SQLite's amalgamation). Quiet when present.
+# browser, the source-package tools, tcl for SQLite's amalgamation, the Ogg Vorbis encoder). Quiet when present.
 set -euo pipefail
-packages=(emscripten chromium dpkg-dev tcl nodejs nlohmann-json3-dev fonts-dejavu-core cmake make)
+packages=(emscripten chromium dpkg-dev tcl vorbis-tools nodejs nlohmann-json3-dev fonts-dejavu-core cmake make)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

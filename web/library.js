@@ -2,6 +2,9 @@
 mergeInto(LibraryManager.library, {
   // Reads url with the browser's fetch, on the page's thread; answers through
   // pz_fetch_done(id, status, data, size, why), with data and why malloc'ed (or 0).
+  // ($dynCall rides along: SDL's audio calls back through it, which this emscripten
+  // leaves out unless something asks for it.)
+  pz_fetch_start__deps: ['$dynCall'],
   pz_fetch_start__proxy: 'sync',
   pz_fetch_start__sig: 'viiii',
   pz_fetch_start: function (id, urlPtr, limit, timeoutMs) {

@@ -13,7 +13,8 @@ var autoResumeAudioContext = function (ctx) {
 
 if (typeof document !== 'undefined') {
   // ?level=3&autoplay=1&frames=600&summary=1&seed=2 -> --level 3 --autoplay --frames 600 ...
-  // "fixed=1" gives every frame the same length (the tests' and autoplay's runs).
+  // "fixed=1" gives every frame the same length (the tests' and autoplay's runs);
+  // "hold=N" holds the run after frame N until the test lets it go on.
   Module['arguments'] = Module['arguments'] || (function () {
     var switches = {autoplay: 1, summary: 1, daily: 1, 'dev-build': 1, help: 1};
     var args = [], remote = false;
@@ -21,6 +22,7 @@ if (typeof document !== 'undefined') {
       key = key.replace(/_/g, '-');
       var on = value !== '0' && value !== 'false';
       if (key === 'fixed') { if (on) args.push('--fixed-clock'); }
+      else if (key === 'hold') { Module.pzHoldAt = Number(value); }  // a test's first stop
       else if (switches[key]) { if (on) args.push('--' + key); }
       else { args.push('--' + key, value); remote = remote || key === 'remote-config'; }
     });

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -41,6 +42,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
 #include "platform/sdk/shutdown.h"
 #include "platform/storage/player_prefs.h"
@@ -159,16 +161,21 @@ bool RunFrame(WebRun& r, double dt) {
     if (shot.frame == r.engine->frameCount() + 1) r.render->RequestScreenshot(shot.file);
   auto t0 = Clock::now();
   r.engine->Frame(dt);
+  // The browser may drop the page at any moment (a reload, a closed tab) without an end:
+  // what the frame changed in the store is committed now (nothing to do when nothing
+  // changed), and the commit copies it out to the browser's storage.
+  PlayerPrefs::Save();
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   r.stats.frameMs.Add(ms);
   ++r.stats.frames;
-  // The page's test and its measures read these: the frame, its time, the menu's arrival.
+  // The page's test and its measures read these: the frame, its time (kept while the test
+// asks, in Module.pzFrameTimes), the menu's arrival.
   const bool menu = !r.menuNoted && r.stats.menuMs >= 0;
   r.menuNoted = r.menuNoted || menu;
   MAIN_THREAD_EM_ASM(
       {
         Module.pzFrame = $0;
-        Module.pzFrameMs = $1;
+        if (Module.pzFrameTimes) Module.pzFrameTimes.push($1);
         if ($2) Module.pzMenuAt = performance.now();
       },
       int(r.stats.frames), ms, menu ? 1 : 0);
@@ -186,14 +193,24 @@ void Frame(void* arg) {
     const double fixedDt = 1.0 / std::max(1, Application::targetFrameRate());
     double dt = r.fixedClock ? fixedDt : std::min(std::chrono::duration<double>(now - r.last).count(), 1.0 / 3.0);
     r.last = now;
-    bool going = RunFrame(r, dt);
-    // The loading scene at the headless pace: frames back to back, each waiting up to a
-    // millisecond for the app platform's workers, within a slice of this callback.
-    while (going && r.fixedClock && !r.requirementsReady && !(r.requirementsReady = RequirementsReady()) &&
-           Clock::now() - now < std::chrono::milliseconds(40)) {
-      Sdk::WaitForWorkDone(Sdk::WorkDoneMark(), std::chrono::milliseconds(1));
+    // With the fixed clock, frames go at the desktop's headless pace in the loading scene
+    // and while the ad networks' workers are busy: back to back (within a slice of this
+    // callback), each waiting up to a millisecond for the workers, so that their answers
+    // arrive at the frames they arrive at there. Otherwise one frame per animation frame.
+    bool going = true;
+    for (;;) {
+      const std::uint64_t workMark = r.requirementsReady ? 0 : Sdk::WorkDoneMark();
+      going = RunFrame(r, dt);
+      if (!going || !r.fixedClock || Clock::now() - now > std::chrono::milliseconds(40)) break;
       if (holdAt > 0 && r.stats.frames >= holdAt) break;
-      going = RunFrame(r, fixedDt);
+      const bool loading = r.engine->activeScene().buildIndex() == Scenes::FirstScene();
+      if (!r.requirementsReady && !(r.requirementsReady = RequirementsReady()))
+        Sdk::WaitForWorkDone(workMark, std::chrono::milliseconds(1));
+      else if (!loading && Sdk::AdWorkPending())
+        SDL_Delay(1);
+      else if (!loading)
+        break;
+      dt = fixedDt;
     }
     if (!going) End(r);
   } catch (...) {
@@ -235,6 +252,20 @@ int Start(WebRun& r) {
                  why.c_str());
   });
   Storage::SetCommittedHook(&StorageCommitted);
+  // A test may wait for a log line (Module.pzWatch, a part of it): the run then holds
+  // after the frame that wrote it.
+  Debug::AddListener([](LogChannel, const std::string& line) {
+    if (!g_run) return;
+    MAIN_THREAD_EM_ASM(
+        {
+          if (Module.pzWatch && UTF8ToString($0).indexOf(Module.pzWatch) >= 0) {
+            Module.pzWatch = '';
+            Module.pzWatchFrame = $1;
+            Module.pzHoldAt = $1;
+          }
+        },
+        line.c_str(), int(g_run->stats.frames + 1));
+  });
 
   Application::SetPersistentDataPath(dataDir);
   Application::SetDebugBuild(opt.devBuild);
