@@ -39,12 +39,19 @@ if (typeof document !== 'undefined') {
     FS.syncfs(true, function (err) {
       // A browser that keeps nothing (a private window's refusal): the run goes on in memory.
       if (err) console.warn('pizzasling: stored progress cannot be read: ' + err);
+      // A test's files for the data folder (window.pzSeedFiles, name -> text), where absent.
+      var seeds = window.pzSeedFiles || {};
+      Object.keys(seeds).forEach(function (name) {
+        if (!FS.analyzePath('/data/' + name).exists) FS.writeFile('/data/' + name, seeds[name]);
+      });
       removeRunDependency('pz-storage');
     });
   });
 
-  // One copy at a time; writes during a copy make one more copy after it.
-  var syncing = false, again = false;
+  // One copy at a time; writes during a copy make one more copy after it. A copy fails
+  // when a file it listed is gone before it reads it (a temporary file renamed meanwhile):
+  // it is made again shortly; only a store that keeps failing is reported.
+  var syncing = false, again = false, failures = 0;
   Module.pzSyncs = 0;
   Module.pzSyncPending = function () { return syncing || again; };
   Module.pzSyncStorage = function () {
@@ -52,8 +59,14 @@ if (typeof document !== 'undefined') {
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
+      if (err) {
+        if (++failures === 5) console.warn('pizzasling: progress cannot be saved in the browser: ' + err);
+        again = true;
+        setTimeout(function () { if (again && !syncing) { again = false; Module.pzSyncStorage(); } }, 20 * Math.min(failures, 50));
+        return;
+      }
+      failures = 0;
       Module.pzSyncs++;
-      if (err) console.warn('pizzasling: progress cannot be saved in the browser: ' + err);
       if (again) { again = false; Module.pzSyncStorage(); }
     });
   };

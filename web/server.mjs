@@ -1,7 +1,7 @@
 // A small static server for the browser build, on a loopback port: the two headers of a
 // cross-origin isolated page (the module's threads need them), the types the browser
-// wants for each file, and gzip or Brotli bodies (made once per file) when the browser
-// takes them, as a web server would send them.
+// wants for each file, and gzip or Brotli bodies (made once per file, ahead of the
+// first request) when the browser takes them, as a web server would send them.
 //   node web/server.mjs DIR [PORT]     (PORT 0 or none: a free one; the address is printed)
 import http from 'node:http';
 import fs from 'node:fs';
@@ -30,6 +30,11 @@ export function startServer(root, port = 0, host = '127.0.0.1') {
     }
     return entry;
   };
+  // Packed ahead, as a static host's files are: the first request pays nothing extra.
+  for (const name of fs.readdirSync(root)) {
+    const file = path.join(root, name);
+    if (fs.statSync(file).isFile()) bodies(file);
+  }
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file = path.join(root, decodeURIComponent(url.pathname));

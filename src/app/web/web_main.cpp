@@ -75,6 +75,7 @@ struct WebRun {
   std::unique_ptr<InputSystem> input;
   Clock::time_point last;
   bool requirementsReady = false;
+  bool paced = false;  // frames as fast as the page allows, not per animation frame
   bool menuNoted = false;
   bool fatal = false;
   bool ended = false;
@@ -191,26 +192,28 @@ void Frame(void* arg) {
   try {
     auto now = Clock::now();
     const double fixedDt = 1.0 / std::max(1, Application::targetFrameRate());
-    double dt = r.fixedClock ? fixedDt : std::min(std::chrono::duration<double>(now - r.last).count(), 1.0 / 3.0);
+    const double dt = r.fixedClock ? fixedDt : std::min(std::chrono::duration<double>(now - r.last).count(), 1.0 / 3.0);
     r.last = now;
+    const std::uint64_t workMark = r.requirementsReady ? 0 : Sdk::WorkDoneMark();
+    const bool going = RunFrame(r, dt);
     // With the fixed clock, frames go at the desktop's headless pace in the loading scene
-    // and while the ad networks' workers are busy: back to back (within a slice of this
-    // callback), each waiting up to a millisecond for the workers, so that their answers
-    // arrive at the frames they arrive at there. Otherwise one frame per animation frame.
-    bool going = true;
-    for (;;) {
-      const std::uint64_t workMark = r.requirementsReady ? 0 : Sdk::WorkDoneMark();
-      going = RunFrame(r, dt);
-      if (!going || !r.fixedClock || Clock::now() - now > std::chrono::milliseconds(40)) break;
-      if (holdAt > 0 && r.stats.frames >= holdAt) break;
+    // and while the ad networks' workers are busy: the next frame comes as soon as the
+    // page has had its turn (the browser's fetch answers then), each waiting up to a
+    // millisecond for the workers, so that their answers arrive at the frames they arrive
+    // at there. Otherwise, and in play, one frame per animation frame.
+    if (going && r.fixedClock) {
       const bool loading = r.engine->activeScene().buildIndex() == Scenes::FirstScene();
+      bool paced = true;
       if (!r.requirementsReady && !(r.requirementsReady = RequirementsReady()))
         Sdk::WaitForWorkDone(workMark, std::chrono::milliseconds(1));
       else if (!loading && Sdk::AdWorkPending())
         SDL_Delay(1);
-      else if (!loading)
-        break;
-      dt = fixedDt;
+      else
+        paced = loading;
+      if (paced != r.paced) {
+        r.paced = paced;
+        emscripten_set_main_loop_timing(paced ? EM_TIMING_SETIMMEDIATE : EM_TIMING_RAF, paced ? 0 : 1);
+      }
     }
     if (!going) End(r);
   } catch (...) {
