@@ -34,9 +34,11 @@ tsan: deps
 bench: build
 	@for b in build/release/bench/bench_*; do $$b --benchmark_min_time=0.2; done
 
-# The performance table of README.md, measured afresh (a few minutes; not part of test).
+# The performance table of README.md, measured afresh (a few minutes; not part of test),
+# then the browser build's figures (loading, download, frame times, memory).
 perf: build
 	@./scripts/perf $(PERF_ARGS)
+	@$(MAKE) --no-print-directory web-perf
 
 # Hard kills of the release game at many moments, each followed by a check of what its
 # store kept (one summary line; make test runs a short round of it).
