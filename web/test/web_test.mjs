@@ -280,6 +280,18 @@ try {
     // after the first touch tells here; a phone's browser holds it until then.)
     check(`${size.name}: the sound plays from the first touch on`, audioAfter === 'running',
           `before the first touch: ${audioBefore}; after it: ${audioAfter}`);
+    const view = await game.value('[scrollX, scrollY, visualViewport.scale]');
+    check(`${size.name}: touches neither scroll nor zoom the page`, view[0] === 0 && view[1] === 0 && view[2] === 1,
+          `scroll ${view[0]},${view[1]}, zoom ${view[2]}`);
+    if (size === SIZES[0]) {
+      // (The test's browser contexts are private ones, which Chromium never installs from.)
+      const installabilityErrors = (await game.cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+        .filter(e => e.errorId !== 'in-incognito');
+      const manifest = await game.cdp.send('Page.getAppManifest');
+      check('the page can be added to the home screen (manifest, icon, service worker)',
+            installabilityErrors.length === 0 && manifest.errors.length === 0,
+            installabilityErrors.map(e => e.errorId).concat(manifest.errors.map(e => e.message)).join('; ') || manifest.url);
+    }
     const times = await game.value('(() => { const t = Module.pzFrameTimes; Module.pzFrameTimes = null; return t; })()');
     const log1 = await game.log();
     check(`${size.name}: the scripted touches solve level 1`, /Table solved :: level 1 :: score \d+/.test(log1), (log1.match(/Table solved :: level 1 :: score \d+/) || ['no "Table solved" line'])[0]);
