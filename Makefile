@@ -53,7 +53,7 @@ web-deps:
 	@./web/install-deps.sh
 
 web: web-deps
-	@prefix="$$(JOBS=$(WEB_JOBS) ./web/build-deps.sh | tail -1)" && \
+	@mkdir -p build && prefix="$$(JOBS=$(WEB_JOBS) ./web/build-deps.sh | tail -1)" && \
 	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release \
 	    -DPZ_WEB_DEPS="$$prefix" >build/web-configure.log 2>&1 || { cat build/web-configure.log; exit 1; }
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-obj --target pizzasling_web -j $(WEB_JOBS)

@@ -3,10 +3,11 @@
 // string (the page turns them into the launcher's arguments); the data directory is a
 // folder the page keeps in the browser's storage, copied out after every durable write.
 //
-// The run is the desktop window's, with three differences the page needs: it cannot
+// The run is the desktop window's, with four differences the page needs: it cannot
 // block (the page's thread must return to the browser between frames), so the systems
-// live on the heap between callbacks; a hidden page pauses the game at once, since the
-// browser sends no more frames to a hidden page; and "--fixed-clock" (the page's
+// live on the heap between callbacks; the browser may drop the page at any moment, so
+// what a frame changed in the store is committed at its end; a hidden page pauses the
+// game at once, since the browser sends no more frames to it; and "--fixed-clock" (the page's
 // "fixed=1") gives every frame 1 / the target frame rate and runs the loading scene's
 // frames at the desktop's headless pace, so that a run matches a headless desktop run
 // frame for frame (autoplay and the browser tests).
@@ -255,20 +256,6 @@ int Start(WebRun& r) {
                  why.c_str());
   });
   Storage::SetCommittedHook(&StorageCommitted);
-  // A test may wait for a log line (Module.pzWatch, a part of it): the run then holds
-  // after the frame that wrote it.
-  Debug::AddListener([](LogChannel, const std::string& line) {
-    if (!g_run) return;
-    MAIN_THREAD_EM_ASM(
-        {
-          if (Module.pzWatch && UTF8ToString($0).indexOf(Module.pzWatch) >= 0) {
-            Module.pzWatch = '';
-            Module.pzWatchFrame = $1;
-            Module.pzHoldAt = $1;
-          }
-        },
-        line.c_str(), int(g_run->stats.frames + 1));
-  });
 
   Application::SetPersistentDataPath(dataDir);
   Application::SetDebugBuild(opt.devBuild);
