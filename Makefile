@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf killtest clean web web-deps web-test web-perf
+.PHONY: play test deps build asan tsan bench perf killtest install uninstall package packagetest clean web web-deps web-test web-perf
 
 deps:
 	@./scripts/install-deps.sh
@@ -45,6 +45,30 @@ perf: build
 KILLS ?= 300
 killtest: build
 	@python3 tests/app/kill_test.py --binary build/release/pizzasling --kills $(KILLS) --seed $${SEED:-1}
+
+# Installing: the game in PREFIX/bin, its resources in PREFIX/share/pizzasling, the menu
+# entry, icons and description under PREFIX/share (DESTDIR=... stages it elsewhere).
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# Removes what the last `make install` of this build put in place (its list of files).
+uninstall:
+	@test -f build/release/install_manifest.txt || { echo "make uninstall: no install_manifest.txt in build/release: nothing installed from this build"; exit 1; }
+	@xargs -d '\n' rm -f < build/release/install_manifest.txt
+	@d=$$(grep -m1 '/share/pizzasling/' build/release/install_manifest.txt | sed 's|/share/pizzasling/.*|/share/pizzasling|'); \
+	  [ -z "$$d" ] || [ ! -d "$$d" ] || find "$$d" -depth -type d -empty -delete
+	@echo "make uninstall: removed $$(wc -l < build/release/install_manifest.txt) files"
+
+# A .deb of the same tree (build/release/package/), its dependencies worked out from the binary.
+package: build
+	@mkdir -p build/release/package
+	@cd build/release && cpack -G DEB | grep 'package:'
+
+# The .deb built, unpacked into a scratch root and played from there (one summary line; not
+# part of `make test`, which installs into a scratch prefix instead).
+packagetest: build
+	@./scripts/package_test.sh build/release
 
 # The game for the browser: build/web/ holds the page, the module and its packed data.
 # The libraries are built once per source version into ~/.cache/pizzasling/web-deps.

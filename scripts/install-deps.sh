@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config lld
+  build-essential cmake pkg-config lld dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libimgui-dev fonts-dejavu-core
-  xvfb xauth imagemagick sox python3
+  xvfb xauth imagemagick sox vorbis-tools python3
 )
 
 missing=()

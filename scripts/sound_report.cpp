@@ -5,7 +5,8 @@
 //   sound_report RECORDING.raw AUDIO_DIR [--rate 44100] [--channels 2]
 //
 // The recording is raw signed 16-bit little-endian PCM (what SDL's disk driver writes, in
-// the format the mixer opened). Each clip of AUDIO_DIR/*.wav is matched against it by
+// the format the mixer opened). Each clip of AUDIO_DIR/*.wav (the script decodes the Ogg
+// Vorbis ones into such a folder first) is matched against it by
 // normalised cross-correlation; a match's gain is the least-squares fit of the clip to the
 // recording there, and its level is that of the fitted clip (peak and RMS, dBFS).
 //

@@ -19,4 +19,12 @@ rate=$(sed -n 's/^Audio :: open :: disk :: \([0-9]*\) Hz.*/\1/p' "$out/run.log")
 chans=$(sed -n 's/^Audio :: open :: disk :: [0-9]* Hz :: \([0-9]*\) channels out.*/\1/p' "$out/run.log")
 [ -n "$rate" ] || { echo "sound_report: the game did not open the disk driver; see $out/run.log" >&2; exit 1; }
 tail -1 "$out/stdout.txt"
-"$out/sound_report" "$out/run.raw" "$root/resources/audio" --rate "$rate" --channels "$chans"
+# The report reads WAV: the Ogg Vorbis clips are decoded (oggdec, from vorbis-tools) as the game hears them.
+rm -rf "$out/clips" && mkdir -p "$out/clips"
+for f in "$root"/resources/audio/*; do
+  case "$f" in
+    *.wav) cp "$f" "$out/clips/" ;;
+    *.ogg) oggdec --quiet -o "$out/clips/$(basename "$f" .ogg).wav" "$f" ;;
+  esac
+done
+"$out/sound_report" "$out/run.raw" "$out/clips" --rate "$rate" --channels "$chans"

@@ -7,16 +7,15 @@
 //   build_levels [SOURCES_DIR [RESOURCES_DIR]]
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "level_design/level_pack_asset.h"
 #include "level_design/level_tree_asset.h"
 #include "level_design/table_asset.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/engine/resources.h"
 #include "platform/storage/atomic_file.h"
@@ -30,11 +29,11 @@ static bool WriteText(const fs::path& file, const std::string& text) {
   return WriteFileAtomic(file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+// Empty when missing or refused (too large, nested too deep: said on stderr).
 static std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  JsonText::FileRead r = JsonText::ReadFile(file);
+  if (!r.why.empty()) std::fprintf(stderr, "build_levels: %s :: %s\n", file.string().c_str(), r.why.c_str());
+  return r.text;
 }
 
 // Sorts drawn into each skin's print, by base name; empty when the file is missing.

@@ -1,6 +1,7 @@
-// synth_sounds: makes every sound clip of the game from scratch and writes them as
-// 16-bit mono WAV files, 44.1 kHz except the long music loop at 22.05 kHz (resource path
-// "audio/<name>" is <out>/<name>.wav). Loops report the step across their seam.
+// synth_sounds: makes every sound clip of the game from scratch and writes them as mono
+// 44.1 kHz files: the music and the long clips as Ogg Vorbis (through `oggenc`, from
+// vorbis-tools), the short effects as 16-bit WAV, which play without decoding (resource path
+// "audio/<name>" is <out>/<name>.ogg or .wav). Loops report the step across their seam.
 //
 //   synth_sounds [--out DIR] [--list] [NAME ...]
 //
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -676,20 +678,21 @@ struct Clip {
   const char* what;
   int rate = kRate;   // written at this rate; 22050 halves a long clip's size (and doubles what loading it costs)
   bool loop = false;  // its end runs into its start
+  bool vorbis = false;  // stored as Ogg Vorbis: a tenth of the size, decoded as it plays
 };
 
 const Clip kClips[] = {
-    {"background", Background, "music loop", kRate, true},
+    {"background", Background, "music loop", kRate, true, true},
     {"match", Match, "caught piece (played at gain 5)"},
     {"throw", Throw, "slingshot throw"},
     {"miss", Miss, "table failed"},
-    {"fail", Fail, "no continue left"},
+    {"fail", Fail, "no continue left", kRate, false, true},
     {"use_sause", UseSause, "sauce spent on a continue"},
     {"level_start_up", LevelStartUp, "level start"},
-    {"player_level_up", PlayerLevelUp, "rank up (played at gain 2)"},
+    {"player_level_up", PlayerLevelUp, "rank up (played at gain 2)", kRate, false, true},
     {"ticking_timer", TickingTimer, "continue countdown loop", kRate, true},
-    {"well_done", WellDone, "boss level done voice"},
-    {"boss_level_open", BossLevelOpen, "boss level opening"},
+    {"well_done", WellDone, "boss level done voice", kRate, false, true},
+    {"boss_level_open", BossLevelOpen, "boss level opening", kRate, false, true},
     {"change_pizza", ChangePizza, "next table"},
     {"button_tap", ButtonTap, "button press"},
     {"toggle_tap", ToggleTap, "switch press"},
@@ -769,6 +772,23 @@ bool WriteWav(const std::filesystem::path& file, const Buffer& b, int rate) {
 
 }  // namespace
 
+// Ogg Vorbis through oggenc, from a WAV written beside the target. The stream's serial number
+// comes from the clip's name, so that a rerun gives identical files.
+bool WriteVorbis(const std::filesystem::path& file, const Buffer& b, int rate, const char* name) {
+  std::filesystem::path wav = file;
+  wav.replace_extension(".encoding.wav");
+  if (!WriteWav(wav, b, rate)) return false;
+  uint32_t serial = 2166136261u;
+  for (const char* c = name; *c; ++c) serial = (serial ^ uint8_t(*c)) * 16777619u;
+  const std::string command = "oggenc --quiet --quality 4 --serial " + std::to_string(serial & 0x7fffffff) + " -o '" +
+                              file.string() + "' '" + wav.string() + "'";
+  const int rc = std::system(command.c_str());
+  std::error_code ec;
+  std::filesystem::remove(wav, ec);
+  if (rc != 0) std::fprintf(stderr, "synth_sounds :: oggenc failed (is vorbis-tools installed?) :: %s\n", command.c_str());
+  return rc == 0;
+}
+
 int main(int argc, char** argv) {
 #ifdef PZ_SOURCE_RESOURCES
   std::filesystem::path outDir = std::filesystem::path(PZ_SOURCE_RESOURCES) / "audio";
@@ -807,8 +827,10 @@ int main(int argc, char** argv) {
       b = HalfRate(b, c.loop);
       Normalize(b, peak);  // filtering moves the peak a little; keep the designed level
     }
-    const std::filesystem::path file = outDir / (std::string(c.name) + ".wav");
-    if (!WriteWav(file, b, c.rate)) {
+    const std::filesystem::path file = outDir / (std::string(c.name) + (c.vorbis ? ".ogg" : ".wav"));
+    // The other format's file would stand for the same resource path: only one may stay.
+    std::filesystem::remove(outDir / (std::string(c.name) + (c.vorbis ? ".wav" : ".ogg")), ec);
+    if (!(c.vorbis ? WriteVorbis(file, b, c.rate, c.name) : WriteWav(file, b, c.rate))) {
       std::fprintf(stderr, "synth_sounds :: cannot write :: %s\n", file.string().c_str());
       ++failures;
       continue;

@@ -38,6 +38,9 @@ file(COPY /usr/include/nlohmann DESTINATION "${CMAKE_BINARY_DIR}/json")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/json")
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+# The browser's own: URLs go through its fetch, fonts come with the page.
+add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
+add_library(Fontconfig::Fontconfig INTERFACE IMPORTED GLOBAL)
 
 include(cmake/pz.cmake)
 add_subdirectory(src)

@@ -371,6 +371,13 @@ bool AutoplayBot::RewardedReady() {
   return loaded && loaded();
 }
 
+bool AutoplayBot::VideoLoaded() {
+  ProjectContext* app = ProjectContext::Instance();
+  if (!app || !app->hasRun()) return false;
+  IsRewardedReady ready = app->container().Get<IsRewardedReady>(Injection::Optional{});
+  return ready && ready();
+}
+
 bool AutoplayBot::TapNamed(const char* name) {
   if (!tapScreen_) return false;
   GameObject* go = Engine::Current()->activeScene().Find(name);
@@ -396,13 +403,14 @@ bool AutoplayBot::DailyMenu() {
   }
   GameObject* panel = s.Find("SkipPanel");
   if (panel && panel->activeInHierarchy()) {
-    TapNamed("Confirm");
+    // The confirm waits for a loaded video; with none the panel is cancelled.
+    if (!TapNamed("Confirm")) TapNamed("Cancel");
     return true;
   }
   if (TapNamed("StartButton")) return true;
-  // Done for this period: the next daily level is a video away (or the period's end). The
-  // skip asks the network alone, not the continue pacing.
-  TapNamed("SkipButton");
+  // Done for this period: the next daily level is a video away, or else the period's end.
+  // The skip asks the network alone, not the continue pacing.
+  if (VideoLoaded()) TapNamed("SkipButton");
   return true;
 }
 

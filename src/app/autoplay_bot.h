@@ -119,6 +119,8 @@ class AutoplayBot : public Component {
   // button takes presses, at a player's pace; false when it cannot be tapped now.
   bool TapNamed(const char* name);
   static bool RewardedReady();
+  // A rewarded video is loaded, whatever the continue pacing says.
+  static bool VideoLoaded();
   bool daily_ = false;
   int64_t dailyTapFrame_ = -1;  // the next tap on a daily control is due then; -1: glance first
 

@@ -1,8 +1,7 @@
 #pragma once
-// Watches the daily challenge for the run's summary: each load of the daily scene is an
-// attempt, solved once its reward screen opens, failed when the scene goes without it
-// (time up, left, or restarted by a retry); and the stored streak, read in the menu and
-// the daily scene once the daily controller exists there.
+// Watches the daily challenge's stored streak for the run's summary, read in the menu and
+// the daily scene once the daily controller exists there. (The daily level's outcomes come
+// from the game's run events, see RunObserver.)
 #include "app/run_stats.h"
 #include "platform/engine/component.h"
 
@@ -12,15 +11,12 @@ class DailyRunObserver : public Component {
  public:
   explicit DailyRunObserver(RunStats& stats) : stats_(stats) {}
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
   void OnSceneLoaded(int buildIndex);
   void ReadStreak();
   RunStats& stats_;
-  bool attempt_ = false;  // the daily scene is loaded
-  bool solved_ = false;   // its reward screen has opened
 };
 
 }  // namespace QV::App

@@ -18,6 +18,8 @@
 #include "app/options.h"
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "app/user_dirs.h"
+#include "app/version.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/di/injection_error.h"
@@ -27,11 +29,11 @@
 #include "platform/engine/resources.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/addon_libraries.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/ads_work.h"
 #include "platform/sdk/app_platform.h"
 #include "platform/sdk/shutdown.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/write_failure.h"
 #include "platform/ui/debug_buttons.h"
@@ -54,13 +56,18 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// Found from the executable's own place, so that the game runs wherever it lies: installed
+// (PREFIX/bin beside PREFIX/share/pizzasling, wherever PREFIX is), or in a build tree (its
+// "resources" link, or the source tree's folder above it).
 std::string DefaultResources(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "pizzasling";
+  if (fs::is_directory(installed / "LevelPacks", ec)) return installed.string();
   for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
     if (fs::is_directory(dir / "resources", ec)) return (dir / "resources").string();
-  return PZ_SOURCE_RESOURCES;
+  return installed.string();  // missing: the log names it, and each resource that cannot be had
 }
 
 bool HasDisplay() {
@@ -122,14 +129,12 @@ bool RequirementsReady() {
 
 // The whole run: systems up, frames, teardown. Returns the exit status.
 int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& notices,
-         std::optional<InputScript>& script) {
-  // A run that draws loads the image and font libraries beside the start-up; one that
-  // draws nothing never loads them.
-  std::future<void> addons;
-  if (!opt.headless || opt.devBuild || !opt.screenshots.empty()) addons = PreloadAddonLibraries();
+         std::optional<InputScript>& script, const std::string& cacheDir) {
   // Every clip of the game is mono: a mono device plays them without a stereo copy of each.
   AudioSystem audio(AudioSystem::Options{.outputChannels = 1, .dummyDriver = opt.headless});
   Engine engine;
+  // Each frame ends with the store's commit of what the frame changed.
+  engine.SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
   PhysicsWorld physics(engine);
   GameObject* host = engine.persistentScene().CreateObject("[Run]");
   host->AddComponent<RunObserver>(stats);
@@ -156,7 +161,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   renderSettings.drawEveryFrame = !opt.headless || opt.devBuild;
   renderSettings.lateSprites = !opt.headless;
   renderSettings.prepareOnSceneLoad = opt.headless && !opt.screenshots.empty();
-  renderSettings.spriteCacheDir = (std::filesystem::path(Application::persistentDataPath()) / "sprite_cache").string();
+  renderSettings.spriteCacheDir = (fs::path(cacheDir) / "sprite_cache").string();
   RenderSystem render(engine, renderSettings);
   if (!render.ok()) {
     std::fprintf(stderr, "pizzasling: %s\n", render.error().c_str());
@@ -215,6 +220,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   } catch (...) {
     Describe(notices, std::current_exception());
   }
+  // A screenshot asked for and not written is the run's failure: the player is told.
+  render.WaitForScreenshots();
+  for (const auto& [file, why] : render.failedScreenshots())
+    std::fprintf(stderr, "pizzasling: cannot write screenshot %s: %s\n", file.c_str(), why.c_str());
   Debug::Log(Format("Launcher :: teardown :: after {0} frames :: rss_mb {1}", stats.frames, ResidentMb()));
   // The SDKs' threads start ending now, side by side, while the scenes go.
   Sdk::SignalShutdown();
@@ -237,7 +246,10 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   }
   if (setup.leaveAudioToExit) audio.LeaveDeviceToExit();
   if (!notices.fatal() && !Application::exitMessage().empty()) std::fprintf(stderr, "pizzasling: %s\n", Application::exitMessage().c_str());
-  return notices.fatal() ? kExitFatal : Application::exitStatus();
+  if (notices.fatal()) return kExitFatal;
+  // As for a screenshot into a folder that does not exist.
+  if (Application::exitStatus() == 0 && !render.failedScreenshots().empty()) return kExitBadOption;
+  return Application::exitStatus();
 }
 
 }  // namespace
@@ -270,20 +282,35 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
   Notices notices(logOpen ? logFile : "");
   // The log goes to its file alone; stderr keeps to the lines of Notices.
   Debug::SetEchoToStderr(false);
+  // Each run's lines begin with the build that wrote them (the log is appended to).
+  Debug::Log(Format("Launcher :: pizzasling {0}", VersionText()));
   if (!logOpen && opt.logFile.empty())  // the data directory takes no files: saving fails too
     notices.CannotSave(dataDir, "no file can be made there, the log neither");
   else if (!logOpen)
     std::fprintf(stderr, "pizzasling: cannot open log file %s; the run goes on without a log\n", logFile.c_str());
   Storage::SetWriteFailureHandler([&notices](const std::string& file, const std::string& why) { notices.CannotSave(file, why); });
 
+  // The caches apart from the stored data, unless the run was given a data directory of its own:
+  // then that one folder holds all the run makes.
+  std::string cacheDir = !opt.cacheDir.empty() ? opt.cacheDir : opt.dataDir.empty() ? DefaultCacheDir() : dataDir;
+  fs::create_directories(cacheDir, ec);
+  if (!fs::is_directory(cacheDir, ec)) {
+    Debug::LogWarning(Format("Launcher :: cache :: cannot use {0}; the caches stay in the data directory", cacheDir));
+    cacheDir = dataDir;
+  }
+  for (const std::string& line : MoveCaches(dataDir, cacheDir)) Debug::Log(line);
+
   Application::SetPersistentDataPath(dataDir);
   Application::SetDebugBuild(opt.devBuild);
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(opt.resources.empty() ? DefaultResources(argv0) : opt.resources);
-  Debug::Log(Format("Launcher :: data {0} :: resources {1}", dataDir, Resources::root()));
+  Debug::Log(Format("Launcher :: data {0} :: cache {1} :: resources {2}", dataDir, cacheDir, Resources::root()));
+  // Before anything of this run writes: what a killed run left half-written goes.
+  RemoveStaleTemporaries(dataDir);
+  if (cacheDir != dataDir) RemoveStaleTemporaries(cacheDir);
   // The app platform: its remote values and their cache; the HTTP client before any thread.
   Sdk::Settings().remoteConfigSource = opt.remoteConfig;
-  Sdk::Settings().cacheDir = dataDir;
+  Sdk::Settings().cacheDir = cacheDir;
   Sdk::InitNetwork();
   if (!opt.remoteConfig.empty()) Debug::Log(Format("Launcher :: remote config :: {0}", opt.remoteConfig));
 
@@ -299,7 +326,7 @@ int RunGame(const Options& opt, const char* argv0, const GameSetup& setup) {
     PlayerPrefs::Open(dataDir);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    status = Play(opt, setup, stats, notices, script);
+    status = Play(opt, setup, stats, notices, script, cacheDir);
     PlayerPrefs::Close();
   }
   Storage::SetWriteFailureHandler(nullptr);
@@ -325,6 +352,10 @@ int RunLauncher(int argc, char** argv) {
   }
   if (parsed->help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (parsed->version) {
+    std::printf("pizzasling %s\n", VersionText());
     return 0;
   }
   // An exception that meets a noexcept frame ends here rather than in an abort.

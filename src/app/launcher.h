@@ -1,7 +1,8 @@
 #pragma once
 // The launcher: options in, the game run headless or in a window, an exit status out.
 //
-// Exit statuses: 0 a run that ended normally; 2 a bad option or input script; 3 no display
+// Exit statuses: 0 a run that ended normally; 2 a bad option or input script, or a
+// screenshot that could not be written; 3 no display
 // or no renderer; 4 an unusable data directory; 70 a fatal error (a missing binding or an
 // exception nothing caught): the log has it with the chain of requests, stderr one line,
 // and the app-wide teardown has run, so what is saved at the end is saved.
@@ -15,6 +16,7 @@ namespace QV::App {
 
 struct Options;
 
+inline constexpr int kExitBadOption = 2;
 inline constexpr int kExitFatal = 70;
 
 // What a run plays: the game's scenes unless a test brings its own.

@@ -18,6 +18,7 @@ const char* UsageText() {
          "  --bot-miss-rate R      share of the bot's throws fired at a wrong moment (0..1)\n"
          "  --seed S               seed of the bot's choices (0..4294967295)\n"
          "  --data-dir DIR         persistent data directory (default: per user)\n"
+         "  --cache-dir DIR        the caches (default: per user; with --data-dir, that folder)\n"
          "  --resources DIR        designer data folder (default: the installed resources)\n"
          "  --log FILE             log file (default: pizzasling.log in the data directory)\n"
          "  --screenshot FILE@N    write a PNG of frame N (repeatable)\n"
@@ -30,6 +31,7 @@ const char* UsageText() {
          "                         --autoplay the bot plays the daily level\n"
          "  --renderer NAME        how a window draws: auto (SDL's GL renderer, or the CPU when\n"
          "                         its driver is a software rasteriser), gl, or cpu\n"
+         "  --version              the version\n"
          "  --help                 this text\n";
 }
 
@@ -49,9 +51,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   static const std::pair<std::string_view, bool Options::*> kFlags[] = {
       {"--headless", &Options::headless}, {"--autoplay", &Options::autoplay}, {"--dev-build", &Options::devBuild},
       {"--summary", &Options::summary},   {"--help", &Options::help},         {"-h", &Options::help},
-      {"--daily", &Options::daily}};
+      {"--daily", &Options::daily},       {"--version", &Options::version}};
   static const std::pair<std::string_view, std::string Options::*> kTexts[] = {
-      {"--data-dir", &Options::dataDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
+      {"--data-dir", &Options::dataDir}, {"--cache-dir", &Options::cacheDir}, {"--resources", &Options::resources}, {"--log", &Options::logFile},
       {"--input-script", &Options::inputScript}, {"--remote-config", &Options::remoteConfig},
       {"--renderer", &Options::renderer}};
   auto fail = [&](std::string why) -> std::optional<Options> {
@@ -72,6 +74,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!known) return fail("unknown option " + std::string(a));
     if (i + 1 >= argc) return fail(std::string(a) + " needs a value");
     std::string v = argv[++i];
+    // An empty path would quietly mean the default (or the working directory).
+    if (v.empty()) return fail(std::string(a) + " needs a value that is not empty");
     for (auto& [name, text] : kTexts)
       if (a == name) o.*text = v, done = true;
     if (done) continue;

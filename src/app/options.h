@@ -19,6 +19,7 @@ struct Options {
   double botMissRate = 0;
   uint32_t seed = 1;
   std::string dataDir;    // empty: the per-user directory
+  std::string cacheDir;   // empty: the per-user cache directory, or the data directory when one is given
   std::string resources;  // empty: next to the executable or the source tree
   std::string logFile;    // empty: pizzasling.log in the data directory
   std::vector<Screenshot> screenshots;
@@ -30,6 +31,7 @@ struct Options {
   bool daily = false;  // the menu opens the daily entry; the bot plays the daily level
   std::string renderer = "auto";  // a window's drawing: auto, gl or cpu (headless: always the CPU)
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad option returns nullopt and fills error.

@@ -1,14 +1,13 @@
 #include "app/run_observer.h"
 
 #include <algorithm>
-#include <cctype>
+#include <utility>
 
 #include "gameplay/pizza_zone.h"
 #include "gameplay/slingshot.h"
 #include "level_design/i_level_structure.h"
 #include "level_design/i_pizza.h"
 #include "navigation/scene_type.h"
-#include "platform/core/log.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -19,7 +18,7 @@
 namespace QV::App {
 
 void RunObserver::Awake() {
-  listener_ = Debug::AddListener([this](LogChannel, const std::string& line) { Hear(line); });
+  RunEvents::SetListener(this);
   Engine* engine = Engine::Current();
   engine->sceneLoading().Subscribe(this, [this](int) { loadStart_ = std::chrono::steady_clock::now(); });
   engine->sceneLoaded().Subscribe(this, [this](Scene&) {
@@ -28,57 +27,25 @@ void RunObserver::Awake() {
   });
 }
 
-namespace {
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-// "183 :: 182": the cheese board held past its window (the tick, the window's end).
-bool HeldPastTheWindow(const std::string& s) {
-  const size_t mid = s.find(" :: ");
-  if (mid == 0 || mid == std::string::npos || mid + 4 >= s.size()) return false;
-  auto digits = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i)
-      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return true;
-  };
-  return digits(0, mid) && digits(mid + 4, s.size());
-}
-}  // namespace
-
-void RunObserver::Hear(const std::string& line) {
-  if (StartsWith(line, "Analytics Event :: ")) {
-    const std::string_view key = std::string_view(line).substr(19);
-    if (StartsWith(key, "GAME_LEVEL_CONTINUE = ")) {
-      if (line.find("\"continue\":\"saver\"") != std::string::npos) ++sauce_;
-      else if (line.find("\"continue\":\"rewarded\"") != std::string::npos) ++video_;
-    } else if (StartsWith(key, "GAME_XP_UP = ")) {
-      ++rankUps_;
-    }
-    return;
+void RunObserver::OnRunEvent(RunEvents::Kind _kind, std::string_view _detail) {
+  using K = RunEvents::Kind;
+  switch (_kind) {
+    case K::Continue:
+      // The keys of what paid, as the analytics event's "continue" value names them.
+      if (_detail == "saver") ++stats_.continuesSauce;
+      else if (_detail == "rewarded") ++stats_.continuesVideo;
+      break;
+    case K::RestartFromFirstLevel: ++stats_.restarts; break;
+    case K::RankUp: ++stats_.rankUps; break;
+    case K::BossOpened: ++stats_.bossLevels; break;
+    case K::CheeseBoardWon:
+      boardWon_ = true;
+      ++stats_.cheeseBoards;
+      break;
+    case K::CheeseBoardLost: ++stats_.cheeseBoards; break;
+    case K::DailySolved: ++stats_.dailySolved; break;
+    case K::DailyEnded: ++stats_.dailyFailed; break;
   }
-  if (line == "Progression :: restart from level 1") {
-    ++restarts_;
-  } else if (StartsWith(line, "Boss level :: open :: ")) {
-    ++bosses_;
-  } else if (StartsWith(line, "Min :: ")) {
-    // A cheese board ends with its release's three lines, or held past its window.
-    releaseInWindow_ = EndsWith(line, ":: True");
-  } else if (StartsWith(line, "Max :: ")) {
-    ++boards_;
-    if (releaseInWindow_ && EndsWith(line, ":: True")) boardWon_ = true;
-  } else if (HeldPastTheWindow(line)) {
-    ++boards_;
-  }
-}
-
-void RunObserver::TakeHeard() {
-  stats_.continuesSauce = sauce_;
-  stats_.continuesVideo = video_;
-  stats_.restarts = restarts_;
-  stats_.rankUps = rankUps_;
-  stats_.cheeseBoards = boards_;
-  stats_.bossLevels = bosses_;
 }
 
 void RunObserver::NoteMenu() {
@@ -97,7 +64,7 @@ void RunObserver::Attach() {
       if (auto* z = s.GetRoot(i)->GetComponentInChildren<PizzaZone>(true)) zone_ = HandleOf(z);
     if (PizzaZone* z = zone_.get()) {
       z->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver*) {
-        if (!boardWon_.exchange(false)) ++stats_.tablesSolved;
+        if (!std::exchange(boardWon_, false)) ++stats_.tablesSolved;
       });
       z->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) { ++stats_.tablesFailed; });
       SceneContext* ctx = SceneContext::Find(s);
@@ -114,7 +81,6 @@ void RunObserver::Attach() {
 }
 
 void RunObserver::Update() {
-  TakeHeard();
   if (!zone_ || !slingshot_) Attach();
   if (User::Slingshot* sl = slingshot_.get()) {
     // Both lists ascend (the slingshot's map is ordered); the buffers keep their room, so a
@@ -142,9 +108,7 @@ void RunObserver::LateUpdate() {
 }
 
 void RunObserver::OnDestroy() {
-  if (listener_ >= 0) Debug::RemoveListener(listener_);
-  listener_ = -1;
-  TakeHeard();
+  if (RunEvents::Listener() == this) RunEvents::SetListener(nullptr);
   if (Engine* engine = Engine::Current()) {
     engine->sceneLoading().UnsubscribeAll(this);
     engine->sceneLoaded().UnsubscribeAll(this);

@@ -1,14 +1,14 @@
 #pragma once
 // Watches the run for its summary: in the table scenes the tables solved and failed,
 // throws, score and the level played; the time to the menu's first interactive frame; how
-// long each scene load takes; from the game's log lines the continues, restarts, rank-up
-// screens, boss openings and cheese boards.
-#include <atomic>
+// long each scene load takes; from the game's run events the continues, restarts, rank-up
+// screens, boss openings, cheese boards and the daily level's outcomes.
 #include <chrono>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/run_stats.h"
+#include "gameplay/run_events.h"
 #include "platform/core/handle.h"
 #include "platform/engine/component.h"
 
@@ -25,22 +25,20 @@ class Slingshot;
 
 namespace QV::App {
 
-class RunObserver : public Component {
+class RunObserver : public Component, public RunEvents::IListener {
  public:
   explicit RunObserver(RunStats& stats) : stats_(stats) {}
-  // Listens to the engine's scene loads from now on.
+  // Listens to the engine's scene loads and the game's run events from now on.
   void Awake() override;
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
+  void OnRunEvent(RunEvents::Kind _kind, std::string_view _detail) override;
+
  private:
   void Attach();
   void NoteMenu();
-  // Any thread: the game's lines that mark an outcome.
-  void Hear(const std::string& line);
-  // Folds what the log told into the stats.
-  void TakeHeard();
   RunStats& stats_;
   std::chrono::steady_clock::time_point loadStart_;
   Handle<PizzaZone> zone_;
@@ -49,12 +47,8 @@ class RunObserver : public Component {
   long long lastScore_ = 0;
   ILevelOwner* owner_ = nullptr;  // of the zone's scene; valid while zone_ lives
   States::ScoreContainer* score_ = nullptr;  // likewise
-  int listener_ = -1;
-  // Heard on any thread, taken on the main one.
-  std::atomic<int> sauce_{0}, video_{0}, restarts_{0}, rankUps_{0}, bosses_{0}, boards_{0};
-  std::atomic<bool> releaseInWindow_{false};
   // A won cheese board reports success once more for the table it follows: not a new one.
-  std::atomic<bool> boardWon_{false};
+  bool boardWon_ = false;
 };
 
 }  // namespace QV::App

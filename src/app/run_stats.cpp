@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/version.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>
 #endif
@@ -83,7 +85,9 @@ std::string RunStats::SummaryJson() const {
   std::snprintf(buf, sizeof buf, ", \"daily_solved\": %d, \"daily_failed\": %d, \"daily_streak\": %s", dailySolved,
                 dailyFailed, streak);
   out += buf;
-  return out + "}";
+  out += ", \"version\": \"";
+  out += VersionText();  // digits, dots, a git description: nothing to escape
+  return out + "\"}";
 }
 
 }  // namespace QV::App

@@ -60,7 +60,7 @@ struct RunStats {
   // tables_failed, throws, score, frame_ms_median, frame_ms_p99, frame_ms_max, rss_mb, level,
   // menu_ms (null when the menu was not shown), scene_load_ms_max, continues_sauce,
   // continues_video, restarts, rank_ups, boss_levels, cheese_boards, daily_solved,
-  // daily_failed, daily_streak (null when unknown).
+  // daily_failed, daily_streak (null when unknown), version (the build's, see version.h).
   std::string SummaryJson() const;
 };
 

@@ -16,8 +16,8 @@ void Preferences::load() {
 }
 
 void Preferences::SetPreference(PREFERENCE_TAG _tag, bool _state) {
+  // On disk by the end of this frame: the store commits every frame's changes itself.
   PlayerPrefs::SetInt(EnumName(_tag), _state ? 1 : 0);
-  PlayerPrefs::Save();
   load();
 }
 

@@ -1,10 +1,13 @@
 #include "daily/daily_challenge.h"
 
+#include <utility>
+
 #include "daily/i_daily_controller.h"
 #include "gameplay/i_interaction_events.h"
 #include "gameplay/i_pizza_solver.h"
 #include "gameplay/input_lock_system.h"
 #include "gameplay/level_timer.h"
+#include "gameplay/run_events.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -31,6 +34,7 @@ DailyChallenge::DailyChallenge(ILevelStructure* _level, IPizzaSolver* _solver, S
       controller_(_controller),
       solver_(Watch(_solver)),
       sauses_(std::move(_sauses)) {
+  if (controller_) controller_->LevelStarted();
   if (!_solver) return;
   _solver->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver* s) { OnChallengeDone(s); });
   _solver->PizzaDidFinishedWithFail().Subscribe(this, [this](int, IPizzaSolver*) {
@@ -54,6 +58,7 @@ void DailyChallenge::OnChallengeDone(IPizzaSolver* _solver) {
   if (_solver) _solver->StopProcess();
   PauseTimer(true);
   openScreen_(kRewardScreen);
+  if (!std::exchange(solved_, true)) RunEvents::Raise(RunEvents::Kind::DailySolved);
 }
 
 void DailyChallenge::OnChallengeFailed(int _currentIngredientIndex, IPizzaSolver*) {
@@ -75,8 +80,13 @@ void DailyChallenge::Restore() {
   PauseTimer(false);
 }
 
+void DailyChallenge::NoteEnded() {
+  if (!solved_ && !std::exchange(ended_, true)) RunEvents::Raise(RunEvents::Kind::DailyEnded);
+}
+
 void DailyChallenge::ExitLevel() {
   Debug::Log("DAILY CHALLENGE :: HANDLING EXIT");
+  NoteEnded();
   controller_->Close(false);
 }
 
@@ -84,6 +94,7 @@ void DailyChallenge::ResetPlayerProgress(std::function<void()>) { ExitLevel(); }
 
 void DailyChallenge::RestartLevel() {
   Debug::Log("DAILY CHALLENGE :: RESTART");
+  NoteEnded();
   if (Engine* engine = Engine::Current()) engine->LoadScene(engine->activeScene().buildIndex());
 }
 

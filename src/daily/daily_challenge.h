@@ -82,6 +82,8 @@ class DailyChallenge : public ILevelOwner, public IRestorator {
 
  private:
   void PauseTimer(bool _paused);
+  // For the run's statistics: this load of the level ends unsolved.
+  void NoteEnded();
 
   int gainedScore_ = 0;
   ILevelStructure* currentLevel_ = nullptr;
@@ -91,6 +93,8 @@ class DailyChallenge : public ILevelOwner, public IRestorator {
   IDailyController* controller_ = nullptr;
   Handle<IPizzaSolver> solver_;  // the scene's zone; empty once it is gone
   SauseConsumer sauses_;
+  bool solved_ = false;  // the reward screen has opened
+  bool ended_ = false;   // left or restarted
 };
 
 }  // namespace QV::Challenges::Daily

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "daily/daily_content.h"
 #include "daily/serialized_daily_data.h"
@@ -62,6 +63,10 @@ void DailyChallengeController::Prepare(DailyChallengeValues _values, IDailyData&
     values.ChallengeResetTime = kOneDaySeconds;
   }
   if (persistantData->Pool().empty()) Load();
+  if (!persistantData->Participated() && PlayerPrefs::GetInt(kClaimKey, 0) == ClaimId(*persistantData)) {
+    Debug::LogWarning("DAILY :: a claim was paid but not recorded when the game ended :: recorded now, not paid again");
+    MarkClaimed();
+  }
   PrepareLevel();
 
   const UtcTime now = Now();
@@ -182,20 +187,36 @@ void DailyChallengeController::AdvanceIndex() {
   }
 }
 
-void DailyChallengeController::RewardClaimed() {
+int32_t DailyChallengeController::ClaimId(const IDailyData& _data) {
+  uint32_t h = 2166136261u;  // FNV-1a over the fields a claim changes
+  for (int32_t v : {_data.Index(), SerializedDailyData::EpochSeconds(_data.EndDate()), _data.Streak(),
+                    int32_t(_data.Pool().size())})
+    for (int shift = 0; shift < 32; shift += 8) h = (h ^ ((uint32_t(v) >> shift) & 0xFFu)) * 16777619u;
+  return h == 0 ? 1 : int32_t(h);
+}
+
+void DailyChallengeController::MarkClaimed() {
   IDailyData& data = *persistantData;
   const int streak = data.Streak() + 1;
   data.SetStreak(streak >= 5 ? 0 : streak);
   // Completed from here on, so a crash before the level closes cannot offer it twice.
   data.SetParticipated(true);
-  playerAccess->SetSauses(playerAccess->Sauses() + sauseReward);
-  playerAccess->Write(reward);
   AdvanceIndex();
+}
+
+void DailyChallengeController::RewardClaimed() {
+  const int32_t claim = ClaimId(*persistantData);
+  const int sauses = sauseReward, exp = reward;  // the next level's values replace them
+  MarkClaimed();
   PrepareLevel();
-  Persist();
-  // The player record's entries reach the disk only when the store saves: a claim must
-  // survive a crash as the daily record does.
+  playerAccess->SetSauses(int(std::min<int64_t>(int64_t(playerAccess->Sauses()) + sauses, INT32_MAX)));
+  playerAccess->Write(exp);
+  // The reward and the mark of its claim reach the disk in one save, before the record
+  // that says it was claimed: a crash between the two writes is completed at the next
+  // start from the mark, neither lost nor paid again.
+  PlayerPrefs::SetInt(kClaimKey, claim);
   PlayerPrefs::Save();
+  Persist();
 }
 
 void DailyChallengeController::Skip() {
@@ -208,6 +229,16 @@ void DailyChallengeController::Skip() {
 
 void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
   (void)_firedStopwatch;
+  // The scene plays, pays and completes the level it started with; renewing now would
+  // swap the next period's level and rewards in under it.
+  if (levelInPlay_) {
+    renewalDue_ = true;
+    return;
+  }
+  RenewPeriod();
+}
+
+void DailyChallengeController::RenewPeriod() {
   IDailyData& data = *persistantData;
   if (!data.Participated()) Skip();
   data.SetParticipated(false);
@@ -218,7 +249,9 @@ void DailyChallengeController::Renew(IStopwachObservable& _firedStopwatch) {
 
 void DailyChallengeController::Close(bool _participated) {
   persistantData->SetParticipated(_participated);
-  Persist();
+  levelInPlay_ = false;
+  if (std::exchange(renewalDue_, false)) RenewPeriod();  // stores the record
+  else Persist();
   Application::SetTargetFrameRate(30);
   navigation->LoadTypeOfScene(SCENE_TYPE::MAIN_SCENE);
 }

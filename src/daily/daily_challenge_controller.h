@@ -45,6 +45,9 @@ class DailyChallengeController final : public IDailyController {
   static constexpr int32_t kShuffleSeed = 11235813;
   // The period length used when the remote one is not positive.
   static constexpr int32_t kOneDaySeconds = 24 * 60 * 60;
+  // Stored with a claim's reward, in the same save: which claim was paid. A claim paid but
+  // not yet in "daily.dat" when the app ended is completed at the next start, unpaid.
+  static constexpr const char* kClaimKey = "daily_claim";
 
   DailyChallengeController();
   ~DailyChallengeController() override;
@@ -65,13 +68,19 @@ class DailyChallengeController final : public IDailyController {
   void Prepare(DailyChallengeValues _values, IDailyData& _data);
   void PrepareLevel() override;
   void Skip() override;
+  void LevelStarted() override { levelInPlay_ = true; }
   void RewardClaimed() override;
   void Close(bool _participated) override;
-  // The stopwatch fired: a level not completed is skipped; a new period starts.
+  // The stopwatch fired: a level not completed is skipped; a new period starts. While the
+  // daily level is played this waits for its Close.
   void Renew(IStopwachObservable& _firedStopwatch);
   // Builds the pool from every level of "Levels" whose table holds exactly one pizza, in
   // the folder's order, shuffled. The index is not changed.
   void Load();
+
+  // The claim that the record as it stands would make: never 0, and another for every
+  // index, period and streak, so a later record does not take an old claim for its own.
+  static int32_t ClaimId(const IDailyData& _data);
 
   // Sattolo's shuffle: the result is one cycle, no element stays in place.
   static void SattoloCycle(std::vector<int32_t>& _items, SubtractiveRandom& _random);
@@ -84,6 +93,9 @@ class DailyChallengeController final : public IDailyController {
 
  private:
   void AdvanceIndex();
+  // The record's side of a claim: the streak, completed, the next level.
+  void MarkClaimed();
+  void RenewPeriod();
   void Persist();
   TimeSpan PeriodLength() const;
 
@@ -101,6 +113,8 @@ class DailyChallengeController final : public IDailyController {
   FrameBasedTimer* timer = nullptr;
   IAppNavigation* navigation = nullptr;
   StoreDailyData store;  // may be empty (no storage): changes then stay in memory
+  bool levelInPlay_ = false;  // from LevelStarted to Close
+  bool renewalDue_ = false;   // the period ended while the level was played
 };
 
 }  // namespace QV::Challenges::Daily

@@ -35,9 +35,13 @@ class IDailyController {
   virtual void PrepareLevel() = 0;
   // After a successful skip (and at the end of a period).
   virtual void Skip() = 0;
+  // The daily scene plays the current level: until it closes, the level, its rewards and
+  // the period's state stay as they are, and a period that ends meanwhile renews at Close.
+  virtual void LevelStarted() = 0;
   // The daily reward screen was dismissed.
   virtual void RewardClaimed() = 0;
-  // The daily level ended; _participated marks this period as taken.
+  // The daily level ended; _participated marks this period as taken. A period that ended
+  // while it was played renews now.
   virtual void Close(bool _participated) = 0;
 };
 

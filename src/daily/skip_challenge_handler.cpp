@@ -2,12 +2,15 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
+#include "ui/elements/video_ready_gate.h"
 
 namespace QV::Challenges::Daily {
 
 void SkipChallengeHandler::Awake() { gameObject()->SetActive(false); }
 
 void SkipChallengeHandler::OnEnable() {
+  // Right as the panel opens, so no frame shows a confirm that would ask for nothing.
+  UI::Elements::GateOnVideo(confirmButton.get(), rewardedReady);
   if (!facade || listening_) return;
   facade->Success().Subscribe(this, [this](IUsageFacade* f) { SkipSuccessful(f); });
   facade->Cancel().Subscribe(this, [this] { SkipCanceled(); });
@@ -21,7 +24,10 @@ void SkipChallengeHandler::OnDisable() {
   listening_ = false;
 }
 
+void SkipChallengeHandler::Update() { UI::Elements::GateOnVideo(confirmButton.get(), rewardedReady); }
+
 void SkipChallengeHandler::Confirmed() {
+  if (!UI::Elements::VideoReady(rewardedReady)) return;  // nothing to play
   if (showRewarded) showRewarded();
 }
 

@@ -20,13 +20,16 @@ namespace QV::Challenges::Daily {
 
 class SkipChallengeHandler : public Component {
   PZ_INJECTABLE(SkipChallengeHandler, Field(&SkipChallengeHandler::facade, RESTORATION_FACADE_ID::ADS),
-                Field(&SkipChallengeHandler::showRewarded), Field(&SkipChallengeHandler::skip))
+                Field(&SkipChallengeHandler::showRewarded), Field(&SkipChallengeHandler::skip),
+                Field(&SkipChallengeHandler::rewardedReady, Injection::Optional{}))
 
  public:
   IUsageFacade* facade = nullptr;  // the rewarded video's outcome
   ShowRewardedVideo showRewarded;
   DailySkipDelegate skip;
-  Handle<Button> cancelButton;  // template; its listeners close the panel
+  IsRewardedReady rewardedReady;  // empty: the confirm always asks for the video
+  Handle<Button> cancelButton;   // template; its listeners close the panel
+  Handle<Button> confirmButton;  // template (may be empty); takes presses only while a video is loaded
 
   // The panel's confirm button.
   void Confirmed();
@@ -35,6 +38,7 @@ class SkipChallengeHandler : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
 
  private:

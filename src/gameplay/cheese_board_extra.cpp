@@ -7,6 +7,7 @@
 #include "gameplay/i_pizza_solver.h"
 #include "gameplay/input_lock_system.h"
 #include "gameplay/math_extensions.h"
+#include "gameplay/run_events.h"
 #include "level_design/i_pizza.h"
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
@@ -95,6 +96,7 @@ void CheeseBoardExtra::OnHold() {
   LineRenderer* trace = board_.get();
   if (tick_ > bufferZoneMax_) {
     Debug::Log(Format("{0} :: {1}", tick_, bufferZoneMax_));
+    RunEvents::Raise(RunEvents::Kind::CheeseBoardLost);
     StopListening();
     if (trace) trace->SetPositionCount(0);
     solver->ModeFailed(kHeldTooLong);  // the release that follows is not heard
@@ -117,6 +119,8 @@ void CheeseBoardExtra::FingerIsUp() {
   Debug::Log(Format("Finger is up on tick :: {0}", tick_));
   Debug::Log(Format("Min :: {0} :: {1}", bufferZoneMin_, tick_ >= bufferZoneMin_));
   Debug::Log(Format("Max :: {0} :: {1}", bufferZoneMax_, bufferZoneMax_ >= tick_));
+  const bool inWindow = tick_ >= bufferZoneMin_ && tick_ <= bufferZoneMax_;
+  RunEvents::Raise(inWindow ? RunEvents::Kind::CheeseBoardWon : RunEvents::Kind::CheeseBoardLost);
   IExtraModeSolver* solver = solver_.get();
   if (!solver) return;
   if (tick_ < bufferZoneMin_ || tick_ > bufferZoneMax_) {

@@ -23,4 +23,9 @@ void InputLockSystem::RequestUnlock() {
   }
 }
 
+void InputLockSystem::ReleaseStartLock() {
+  if (lockRequests_ > 0) return;  // the last unlock turns it on
+  if (auto* s = input_.get()) s->SetEnabled(true);
+}
+
 }  // namespace QV::Input

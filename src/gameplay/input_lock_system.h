@@ -1,6 +1,8 @@
 #pragma once
 // The counting input lock: every part that must stop the player from throwing locks
-// here and unlocks when done; the slingshot is enabled only when no lock is held.
+// here and unlocks when done; the slingshot is enabled only when no lock is held. A scene
+// starts with its slingshot off and no lock counted: ReleaseStartLock turns it on, unless
+// a lock taken meanwhile (a boss opening, a level-up screen) still holds it.
 #include "platform/core/handle.h"
 #include "platform/di/injectable.h"
 
@@ -17,6 +19,7 @@ class IInputLocker {
   virtual User::IInteractionEvents* Input() const = 0;
   virtual void RequestLock() = 0;
   virtual void RequestUnlock() = 0;
+  virtual void ReleaseStartLock() = 0;
 };
 
 class InputLockSystem : public IInputLocker {
@@ -27,6 +30,7 @@ class InputLockSystem : public IInputLocker {
   User::IInteractionEvents* Input() const override;
   void RequestLock() override;
   void RequestUnlock() override;
+  void ReleaseStartLock() override;
   int lockRequests() const { return lockRequests_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "gameplay/pizza_zone.h"
 
 #include <cmath>
+#include <utility>
 
 #include "gameplay/i_attachment.h"
 #include "gameplay/ingredient_hot_spot.h"
@@ -65,12 +66,17 @@ void PizzaZone::Place(std::vector<std::vector<IngredientHotSpot*>> _pizzaSpots, 
     turntableAnimation->Play(clip->name);
   }
   for (size_t i = 0; i < count && i < pizzaSkinViews.size(); ++i) pizzaSkinViews[i]->Activate();
+  // An unlock by the first table would release a lock of something else: a boss opening
+  // or a level-up screen up at the start of the scene.
+  const bool first = !std::exchange(placed_, true);
   if (table) {
     CommonRoutineRunner::InterpolateValueForComponentUsingSelector(
         this, onstage, table, 1.0f,
         [this](float t, Vector3 to, Transform* tr) { MoveTurntableByDelta(t, to, tr); },
-        std::function<void()>([_input] {
-          if (_input) _input->RequestUnlock();
+        std::function<void()>([_input, first] {
+          if (!_input) return;
+          if (first) _input->ReleaseStartLock();
+          else _input->RequestUnlock();
         }));
   }
 }

@@ -34,7 +34,9 @@ class PizzaZone : public Component, public IPizzaSolver, public LevelDesign::IEx
   std::vector<PizzaSpot*> pizzaSkinViews;
   Animation* turntableAnimation = nullptr;
 
-  // Injection method: places a table.
+  // Injection method: places a table and slides it in. Every later table comes after a
+  // solved one, whose lock its arrival releases; the scene's first only turns on the input
+  // the scene starts without, and releases no lock.
   void Place(std::vector<std::vector<IngredientHotSpot*>> _pizzaSpots, std::vector<Skin> _skins,
              std::vector<IPizza*> _pizzas, ITable* _table, Input::IInputLocker* _input);
   void SpotChangedState(int _spotIndex, int _order, SPOT_STATE _matchState);
@@ -66,6 +68,7 @@ class PizzaZone : public Component, public IPizzaSolver, public LevelDesign::IEx
   Routine RaiseSuccessNextFrame();
   std::vector<Handle<IngredientHotSpot>> spotPoints_;
   std::map<int, SPOT_STATE> spotStates_;
+  bool placed_ = false;  // a table was placed before
   Event<IPizzaSolver*> success_;
   Event<int, IPizzaSolver*> fail_;
 };

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "gameplay/run_events.h"
 #include "level_design/i_pizza.h"
 #include "level_design/level_pack_asset.h"
 #include "platform/core/format.h"
@@ -23,7 +24,10 @@
 namespace QV {
 
 namespace {
-void LogBossOpen(int level) { Debug::Log(Format("Boss level :: open :: level {0}", level)); }
+void LogBossOpen(int level) {
+  Debug::Log(Format("Boss level :: open :: level {0}", level));
+  RunEvents::Raise(RunEvents::Kind::BossOpened);
+}
 }  // namespace
 
 void TurntableSwapSystem::OnBossDone(BossDoneAnimationStruct _bossDone) {
@@ -39,8 +43,9 @@ void TurntableSwapSystem::ProgressPlayerToNextStage(Services::Analytics::Events:
     if (_analytics.logger) _analytics.Log(Services::Analytics::LogKeyFormatter("game", "level", "next"));
   } else if (const int start = std::exchange(startLevel_, 0); start > 1 && !StepToLevel(*_progress, start)) {
     Debug::LogWarning(Format("Progression :: no level {0} in the pack order :: starting at level 1", start));
-  } else if (std::exchange(restart_, false)) {
+  } else if (restart_) {
     Debug::Log("Progression :: restart from level 1");
+    RunEvents::Raise(RunEvents::Kind::RestartFromFirstLevel);
   }
   ITable* table = _progress->CurrentTable();
   const int number = table ? table->LevelNumber() : 0;
@@ -53,7 +58,7 @@ void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, Fram
                                        States::Ranking::ILevelingFacade* _leveling) {
   pending_.Stop();
   if (!std::exchange(firstRun_, false)) {
-    PresentOrOpen(_bossBegin, _timer, _leveling);
+    PresentOrOpen(_bossBegin, _timer, _leveling, false);
     return;
   }
   // The first run comes while the scene is built, before the table's start-up unlock,
@@ -61,14 +66,21 @@ void TurntableSwapSystem::CheckLevelUp(BossBeginAnimationStruct _bossBegin, Fram
   // wait for the scene's first frame. The cloth lives exactly as long as the scene.
   _bossBegin.Hold();
   Handle<Animator> scene = HandleOf(_bossBegin.tableclothAnimator);
-  pending_ = _timer->Schedule(0, [this, scene, _bossBegin, _timer, _leveling]() mutable {
-    if (scene) PresentOrOpen(_bossBegin, _timer, _leveling);
+  // A restart came through the level-up screen of a due promotion: it is not shown again.
+  const bool shown = std::exchange(restart_, false);
+  pending_ = _timer->Schedule(0, [this, scene, _bossBegin, _timer, _leveling, shown]() mutable {
+    if (scene) PresentOrOpen(_bossBegin, _timer, _leveling, shown);
   });
 }
 
 void TurntableSwapSystem::PresentOrOpen(BossBeginAnimationStruct& _bossBegin, FrameBasedTimer* _timer,
-                                        States::Ranking::ILevelingFacade* _leveling) {
+                                        States::Ranking::ILevelingFacade* _leveling, bool _shown) {
   if (!_leveling || !_leveling->AreRequirementsMet()) {
+    if (_bossBegin.Play()) LogBossOpen(levelNumber_);
+    return;
+  }
+  if (_shown) {
+    _leveling->Apply();
     if (_bossBegin.Play()) LogBossOpen(levelNumber_);
     return;
   }

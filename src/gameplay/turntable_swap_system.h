@@ -7,7 +7,8 @@
 //   2. the progression step (at scene start: the run's first level, or the launcher's
 //      start level);
 //   3. a due promotion, and the boss opening when the new level is a boss level (held
-//      behind the level-up screen when both come together);
+//      behind the level-up screen when both come together); a restart has shown the
+//      level-up screen already, so its first run applies the promotion without it;
 //   4. the HUD widgets, so they show the new level before the table slides in.
 #include "gameplay/boss_begin_animation_struct.h"
 #include "gameplay/boss_done_animation_struct.h"
@@ -64,16 +65,17 @@ class TurntableSwapSystem {
   float animarionDuration = 0;    // seconds of that animation
 
  private:
-  // The promotion check and the boss opening of one run.
+  // The promotion check and the boss opening of one run. _shown: the level-up screen of the
+  // due promotion was already shown (before a restart): it is applied without the screen.
   void PresentOrOpen(BossBeginAnimationStruct& _bossBegin, FrameBasedTimer* _timer,
-                     States::Ranking::ILevelingFacade* _leveling);
+                     States::Ranking::ILevelingFacade* _leveling, bool _shown);
 
   // The countdown that will use the latest run's facade. The container lets a facade go
   // when the next run gets its own, so the next run ends this first.
   RoutineHandle pending_;
   bool firstRun_ = true;  // the run made while the scene is built
   int startLevel_ = 0;   // taken by the first run
-  bool restart_ = false;  // likewise
+  bool restart_ = false;  // likewise, up to its promotion check
   int levelNumber_ = 0;  // the number of the level current after the latest run
 };
 

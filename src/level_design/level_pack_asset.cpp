@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -37,27 +38,50 @@ ILevelStructure* LevelPackAsset::NextLevel() {
 
 namespace Check = Resources::Check;
 
-// A level that does not load is logged and left out; a pack left with no level is malformed.
+// A bad entry (not a resource path, or a level that does not load) is logged and left out,
+// and so is a bad "NextPack" (no pack follows then). A pack left with no level still parses,
+// so that Load can pass over it to the packs that follow.
 static std::shared_ptr<LevelPackAsset> Parse(const nlohmann::json& j, std::string_view path) {
+  if (!j.is_object()) Check::Fail("levels", "its parent is not an object");
   auto p = std::make_shared<LevelPackAsset>();
   p->name = std::string(Resources::NameOf(path));
   p->path = std::string(path);
-  if (Check::Has(j, "NextPack")) p->nextPackPath = Check::String(j, "NextPack");
-  const auto& list = Check::Array(j, "levels", 1);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_string()) Check::Fail(Format("levels[{0}]", i), "not a resource path");
-    p->levelPaths.push_back(list[i].get<std::string>());
+  if (Check::Has(j, "NextPack")) {
+    try {
+      p->nextPackPath = Check::String(j, "NextPack");
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("LevelPackAsset :: {0} :: {1}; no pack follows", path, e.what()));
+    }
+  }
+  auto list = j.find("levels");
+  if (list == j.end() || !list->is_array()) {
+    Debug::LogError(Format("LevelPackAsset :: {0} :: levels :: not an array", path));
+  } else {
+    for (size_t i = 0; i < list->size(); ++i) {
+      const auto& entry = (*list)[i];
+      if (entry.is_string() && !entry.get_ref<const std::string&>().empty()) p->levelPaths.push_back(entry.get<std::string>());
+      else Debug::LogError(Format("LevelPackAsset :: {0} :: levels[{1}] :: not a resource path; left out", path, i));
+    }
   }
   for (auto& lp : p->levelPaths) {
     if (auto level = LevelTreeAsset::Load(lp)) p->levels.push_back(level);
     else Debug::LogError(Format("LevelPackAsset :: {0} :: level {1} left out", path, lp));
   }
-  if (p->levels.empty()) Check::Fail("levels", "no level loads");
+  if (p->levels.empty()) Debug::LogError(Format("LevelPackAsset :: {0} :: no level loads; skipped", path));
   return p;
 }
 
 std::shared_ptr<LevelPackAsset> LevelPackAsset::Load(std::string_view path) {
-  return Resources::LoadAsset<LevelPackAsset>(path, "LevelPackAsset", &Parse);
+  // A pack with no level stands for the first pack after it that has one.
+  std::set<std::string, std::less<>> seen;
+  std::string at(path);
+  while (seen.insert(at).second) {
+    auto pack = Resources::LoadAsset<LevelPackAsset>(at, "LevelPackAsset", &Parse);
+    if (!pack || !pack->levels.empty()) return pack;
+    at = pack->nextPackPath;
+    if (at.empty()) break;
+  }
+  return nullptr;
 }
 
 std::string LevelPackAsset::ToJson() const {

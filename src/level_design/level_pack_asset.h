@@ -45,6 +45,8 @@ class LevelPackAsset {
   void Clear() { Stage = 0; }
 
   // "LevelPacks/LevelPack_01"; one shared object per path; absent when missing or malformed.
+  // A pack none of whose levels loads is passed over: the first pack after it that has a
+  // level is returned instead (absent when none does), so a pack returned is never empty.
   static std::shared_ptr<LevelPackAsset> Load(std::string_view path);
   std::vector<std::string> levelPaths;
   std::string ToJson() const;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/ingredient_layout_asset.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/engine/resources.h"
 
@@ -12,11 +13,13 @@ namespace Check = Resources::Check;
 
 IPizza* Pizza::ParseDetails(std::string_view _jsonDetails) {
   // ordered_json keeps the sorts in the order the text lists them: that is the queue order.
-  auto d = nlohmann::ordered_json::parse(_jsonDetails, nullptr, false);
-  auto plain = nlohmann::json::parse(_jsonDetails, nullptr, false);
+  const std::string refused = JsonText::Refusal(_jsonDetails);
+  auto d = refused.empty() ? nlohmann::ordered_json::parse(_jsonDetails, nullptr, false) : nlohmann::ordered_json();
+  auto plain = refused.empty() ? nlohmann::json::parse(_jsonDetails, nullptr, false) : nlohmann::json();
   int sizeNo = 0, patternNo = 1, baseNo = 1, extraNo = 0;
   float newSpeed = 1;
   try {
+    if (!refused.empty()) Check::Fail("details", refused);
     if (!plain.is_object()) Check::Fail("details", "not a JSON object");
     auto read = [&](const char* key, int min, int max, int& out) {
       if (Check::Has(plain, key)) out = Check::Integer(plain, key, min, max);

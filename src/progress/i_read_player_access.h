@@ -18,7 +18,7 @@ class IReadPlayerAccess {
 
 class IReadWritePlayerAccess : public IReadPlayerAccess {
  public:
-  // The setters change the record only; the store sees them at the next save.
+  // Every change, setters included, sets the record's entries in the store at once.
   virtual void SetSauses(int _value) = 0;
   virtual void SetCurrentLevel(int _value) = 0;
   virtual void SetMaxAchievedLevel(int _value) = 0;

@@ -1,6 +1,7 @@
 #include "progress/level_up_screen.h"
 
 #include "gameplay/input_lock_system.h"
+#include "gameplay/run_events.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
@@ -29,6 +30,7 @@ void LevelUpScreen::PlaySound(AudioPlayer* _player, const AudioClipRef& _clip) {
 void LevelUpScreen::LogAppearance(
     std::unique_ptr<Services::Analytics::Events::IAnalyticsEvent<Services::Analytics::Events::RankUpData>> _rankUp) {
   if (_rankUp) _rankUp->Log("game", "xp", "up");
+  RunEvents::Raise(RunEvents::Kind::RankUp);
 }
 
 std::string LevelUpScreen::ShareText(const Rank& _rank) {

@@ -1,9 +1,9 @@
 #pragma once
 // The player's lasting record: sauces, experience score and rank, best level. One shared
 // object of the app-wide container; restored from the key-value store when the container
-// makes it, written back after each gain and promotion and once more when that container
-// goes at the end of the application (entries only: the store reaches the disk when it is
-// saved or closed).
+// makes it, and its entries set again at every change (gains, promotions, setters) and once
+// more when that container goes at the end of the application (entries only: the store
+// reaches the disk when it is saved or closed).
 #include <vector>
 
 #include "platform/core/disposable.h"
@@ -20,11 +20,15 @@ class PlayerData final : public IReadWritePlayerAccess, public IDisposable {
   static constexpr const char* kSauseKey = "sause";
   static constexpr const char* kScoreKey = "current_score";
   static constexpr const char* kMaxLevelKey = "max_achieved_level";
+  // The rank whose reward was last paid.
   static constexpr const char* kRankKey = "rank_level";
 
   // Reads the record from the store (missing keys take their defaults: 1 sauce, score 0,
-  // best level 1) and derives the rank from the score. _ladder is checked by its loader
-  // (Ranking::Parse) and must not be empty.
+  // best level 1). The rank held is the stored "rank_level": a score that has passed
+  // bounds since keeps those promotions pending, so their rewards are paid at the next
+  // level-up check. Without a usable "rank_level" (older saves) the rank is the one the
+  // score gives. Values out of range are logged and kept in range. _ladder is checked by
+  // its loader (Ranking::Parse) and must not be empty.
   void Restore(std::vector<Rank> _ladder);
   // Sets "sause", "current_score", "max_achieved_level" and "rank_level", in that order.
   void Save() const;
@@ -38,10 +42,13 @@ class PlayerData final : public IReadWritePlayerAccess, public IDisposable {
   int MaxAchievedLevel() const override { return maxAchievedLevel_; }
   ExperiencingData GetRankProgress() const override;
 
-  void SetSauses(int _value) override { sauses_ = _value; }
-  void SetCurrentLevel(int _value) override { currentLevel_ = _value; }
-  void SetMaxAchievedLevel(int _value) override { maxAchievedLevel_ = _value; }
+  // Each saves. A negative sauce count is logged and taken as 0, a best level below 1 as 1.
+  void SetSauses(int _value) override;
+  void SetCurrentLevel(int _value) override;
+  void SetMaxAchievedLevel(int _value) override;
+  // The score stays within 0 and the 32-bit limit, however large the gain.
   void Write(int _scoreGain) override;
+  // The sauce count stops at the 32-bit limit.
   void Write(const Rank& _newRank) override;
 
   const std::vector<Rank>& ladder() const { return ladder_; }

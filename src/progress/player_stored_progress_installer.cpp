@@ -1,9 +1,7 @@
 #include "progress/player_stored_progress_installer.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "level_design/level_pack_asset.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/resources.h"
@@ -25,14 +23,12 @@ namespace {
 std::vector<Rank> PlayerStoredProgressInstaller::LoadRankLadder() {
   std::string file = Resources::Locate(kLadderPath, {".json", ".txt"});
   if (file.empty()) LadderFails(Resources::root() + "/" + kLadderPath + ".json", "missing");
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) LadderFails(file, "unreadable");
+  JsonText::FileRead text = JsonText::ReadFile(file);
+  if (text.status != JsonText::FileRead::Status::Ok) LadderFails(file, text.why.empty() ? "unreadable" : text.why);
   Debug::Log("JSON :: Rankings");
   Ranking ranking;
   try {
-    ranking = Ranking::Parse(text.str());
+    ranking = Ranking::Parse(text.text);
   } catch (const std::exception& e) {
     LadderFails(file, std::string("malformed :: ") + e.what());
   }

@@ -20,6 +20,10 @@ void Progression::Prepare(LevelDesign::LevelPackAsset& _levelPack) {
   // Bindings resolved while the scene installs see a level; the first step starts the pack.
   currentLevel_ = _levelPack.Grab();
   _levelPack.Sleep();
+  Application::OnQuit().Subscribe(this, [this] { RecordLevel(); });
+  Application::OnPause().Subscribe(this, [this](bool paused) {
+    if (paused) RecordLevel();
+  });
 }
 
 ITable* Progression::CurrentTable() const { return currentLevel_ ? currentLevel_->Table() : nullptr; }
@@ -34,6 +38,7 @@ PROGRESSION_HINT Progression::ProgressPlayerFurther() {
     for (int tried = 1; !Playable() && tried < levels; ++tried) Step();
   }
   if (currentLevel_) currentLevel_->LoadSolver();
+  left_ = false;
   if (playerAccess && currentLevel_ && currentLevel_->Table()) playerAccess->SetCurrentLevel(currentLevel_->Table()->LevelNumber());
   return hint;
 }
@@ -63,13 +68,17 @@ PROGRESSION_HINT Progression::Step() {
   return hint;
 }
 
+void Progression::RecordLevel() {
+  if (!playerAccess || left_) return;
+  const int level = playerAccess->CurrentLevel();
+  PlayerPrefs::SetInt(kLastLevelKey, level);
+  if (playerAccess->MaxAchievedLevel() < level) playerAccess->SetMaxAchievedLevel(level);
+}
+
 void Progression::ResetPlayerProgress(std::function<void()> _callback) {
-  if (playerAccess) {
-    const int level = playerAccess->CurrentLevel();
-    PlayerPrefs::SetInt(kLastLevelKey, level);
-    if (playerAccess->MaxAchievedLevel() < level) playerAccess->SetMaxAchievedLevel(level);
-    playerAccess->SetCurrentLevel(1);
-  }
+  RecordLevel();
+  if (playerAccess) playerAccess->SetCurrentLevel(1);
+  left_ = true;
   if (_callback) _callback();
 }
 
@@ -81,6 +90,8 @@ void Progression::ExitLevel() {
 }
 
 void Progression::OnDestroy() {
+  Application::OnQuit().UnsubscribeAll(this);
+  Application::OnPause().UnsubscribeAll(this);
   if (activePack_) activePack_->Clear();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The pack game's level owner: walks the levels of the active pack in order, moves on to
 // the next pack when one is finished and back to the first after the last, and records
-// in the player record the level being left. Each load of the game scene makes a new one,
+// in the player record the level being left. A quit or a pause records the level the same
+// way (the run itself goes on), so the best level of a play that ends without the way home
+// is kept too. Each load of the game scene makes a new one,
 // and its first step starts the first pack's first level. With a level check bound, a step
 // passes over the levels the scene cannot play (the check logs them).
 #include "platform/di/injectable.h"
@@ -44,6 +46,9 @@ class Progression : public Component, public IGameProgressFlow {
   void OnDestroy() override;
 
  private:
+  // Stores the level being played as "last_achieved_level" and raises the best level to
+  // it; nothing once the level was left.
+  void RecordLevel();
   // One step of the walk: the next level, the next pack or back to the first.
   PROGRESSION_HINT Step();
   bool Playable() const;
@@ -53,6 +58,7 @@ class Progression : public Component, public IGameProgressFlow {
   ILevelStructure* currentLevel_ = nullptr;
   LevelDesign::LevelPackAsset* activePack_ = nullptr;
   LevelDesign::LevelPackAsset* initialPack_ = nullptr;
+  bool left_ = false;  // the level was left; the next step plays one again
 };
 
 }  // namespace QV

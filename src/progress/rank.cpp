@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstdint>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/format.h"
+#include "platform/core/json_text.h"
 
 namespace QV {
 
@@ -42,6 +44,7 @@ int IntMember(const json& obj, std::string_view key, size_t index) {
 }  // namespace
 
 Ranking Ranking::Parse(std::string_view text) {
+  if (std::string why = JsonText::Refusal(text); !why.empty()) throw std::runtime_error(why);
   json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) throw std::runtime_error("not JSON");
   if (!root.is_object()) throw std::runtime_error("the top level is not an object");

@@ -4,6 +4,7 @@
 #include "gameplay/spot_types.h"
 #include "platform/di/di_container.h"
 #include "progress/final_level_score_event.h"
+#include "services/remote_config/ads_config.h"
 
 namespace QV::States {
 
@@ -13,12 +14,14 @@ void ScoreSystemInstaller::InstallBindings(DiContainer& c) {
   c.Bind<ScoreBonus>().AsTransient();
   c.Bind<int>().WithId(PLAYER_PROPERTIES::SESSION_SCORE).FromResolveGetter<ScoreContainer>(&ScoreContainer::SessionScore).AsTransient();
   c.Bind<int>().WithId(PLAYER_PROPERTIES::LEVEL_SCORE).FromResolveGetter<ScoreContainer>(&ScoreContainer::LevelScore).AsTransient();
-  // The offer runs only after a solved table; a failed or abandoned one has none.
+  // The offer runs only after a solved table, for the remote bonus time; a failed or
+  // abandoned table has none.
   c.Bind<float>()
       .WithId(STATE_FIELDS::SCORE_BONUS_TIMER)
       .FromMethod([](const InjectContext& ctx) {
         IPizzaSolver* solver = ctx.container->TryResolve<IPizzaSolver>();
-        return solver && solver->IsSolved() ? kScoreBonusTimer : 0.0f;
+        if (!solver || !solver->IsSolved()) return 0.0f;
+        return ctx.container->Get<AdsConfig>().ScoreBonusTimer;
       })
       .AsTransient();
   c.Bind<float>().WithId(STATE_FIELDS::SCORE_BONUS_MULTIPLIER).FromInstance(kScoreBonusMultiplier).AsCached();

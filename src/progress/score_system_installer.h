@@ -9,8 +9,6 @@ namespace QV::States {
 class ScoreSystemInstaller : public Component, public Installer {
  public:
   static constexpr float kScoreBonusMultiplier = 2.0f;
-  // The bonus offer's seconds after a solved table, until the remote ad values exist.
-  static constexpr float kScoreBonusTimer = 5.0f;
   void InstallBindings(DiContainer& c) override;
 };
 

@@ -74,7 +74,8 @@ void PizzaTableInstaller::Prepare(IPizzaSolver* _pizza, Input::IInputLocker* _lo
   _pizza->PizzaDidFinishedWithSuccess().Subscribe(this, [this](IPizzaSolver* p) { SwitchToAdditionalMode(p); });
   _pizza->PizzaDidFinishedWithFail().Subscribe(this, [this](int order, IPizzaSolver* p) { EpicFail(order, p); });
   locker = _locker;
-  locker->RequestUnlock();
+  // At the scene's start no lock is held yet: this only lets input on when nothing holds it.
+  locker->ReleaseStartLock();
 }
 
 void PizzaTableInstaller::PlayStartupSound(AudioPlayer* _player, AudioClipRef _clip) { _player->PlaySingle(_clip, 1.0f); }

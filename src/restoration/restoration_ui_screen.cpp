@@ -1,6 +1,7 @@
 #include "restoration/restoration_ui_screen.h"
 
 #include "gameplay/input_lock_system.h"
+#include "gameplay/run_events.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/engine.h"
@@ -72,6 +73,7 @@ void RestorationUIScreen::playFailSound(AudioPlayer* _player, const AudioClipRef
 
 void RestorationUIScreen::RestorationOfferDone(IUsageFacade* _facade) {
   restorationEventData.Log(LogKeyFormatter("game", "level", "continue"), _facade);
+  RunEvents::Raise(RunEvents::Kind::Continue, _facade ? std::string_view(_facade->Key()) : std::string_view("none"));
   // A promotion earned during the failed table is applied now.
   if (levelingSystem) levelingSystem->Present();
   if (failRestored) failRestored();

@@ -151,7 +151,9 @@ GameObject* SkipPanel(GameObject& root) {
           kInkColor);
   GameObject* watch = Button(*card, "Confirm", "sprites/ui/button", {0, -120}, {420, 140});
   UiLabel(*watch, "Label", "WATCH", {0, 6}, {380, 120}, 60, Color::white())->bold = true;
-  watch->GetComponent<NoisyButton>()->onClick().Subscribe(handler, [handler] { handler->Confirmed(); });
+  auto* confirm = watch->GetComponent<NoisyButton>();
+  confirm->onClick().Subscribe(handler, [handler] { handler->Confirmed(); });
+  handler->confirmButton = HandleOf<QV::Button>(confirm);
   GameObject* cancel = Button(*card, "Cancel", "sprites/daily/entry_skip", {0, -270}, {330, 110});
   UiLabel(*cancel, "Label", "NO, THANKS", {0, 4}, {300, 90}, 40, kInkColor)->bold = true;
   auto* cancelButton = cancel->GetComponent<NoisyButton>();

@@ -8,12 +8,14 @@ then reads the store and the daily record and checks:
   - the store opens and passes SQLite's integrity check; nothing was moved aside as damaged;
   - nothing stored goes back: the score, the rank and the best level never fall;
   - at least what was reached one table before the kill is stored: the score and rank that
-    the analytics lines of the run showed before the table in play began;
+    the analytics lines of the run showed before the table in play began (and, as headless
+    tables pass in milliseconds, at least --grace seconds before the kill);
   - a rank's sauces are paid once: no run pays a rank at or below the rank stored before it,
     and in the pack game the sauces stored move by the rewards of the ranks stored since the
     last round less the sauce continues the run took (the last one may not have been stored);
-  - a daily claim is all or nothing: the daily record counts a claim exactly when the store
-    holds its points (never the record without the points, nor the points twice).
+  - a daily claim is all or nothing: the store holds the points of exactly the claims the
+    daily record counts, plus one whose mark the store holds when the kill fell between the
+    two writes (the next start records that one without paying it again).
 A few rounds end cleanly instead (their frames run out, or SIGTERM); after one, the best
 level is at least the level the run reached. Prints one summary line; exit 1 on a failure.
 """
@@ -65,7 +67,17 @@ def read_daily(data_dir):
     if len(raw) < 18:
         return None
     version, index, count, end, completed, streak = struct.unpack_from("<iiiiBB", raw)
-    return {"index": index, "end": end, "completed": completed, "streak": streak}
+    return {"index": index, "end": end, "completed": completed, "streak": streak, "count": count}
+
+
+def claim_id(daily):
+    """The mark the store keeps of a claim paid from this record (FNV-1a over its fields)."""
+    h = 2166136261
+    for v in (daily["index"], daily["end"], daily["streak"], daily["count"]):
+        for b in struct.pack("<i", v):
+            h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    h = h or 1
+    return h - (1 << 32) if h >= 1 << 31 else h
 
 
 class Run:
@@ -76,6 +88,8 @@ class Run:
         self.proc = subprocess.Popen([binary, "--headless", "--autoplay", "--data-dir", data_dir, "--log", log] + args,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.lines = []
+        self.seen = []  # when each line was first read (monotonic seconds)
+        self.killed_at = None
         self._partial = ""
         self._offset = 0
 
@@ -91,17 +105,19 @@ class Run:
         parts = text.split("\n")
         self._partial = parts.pop()
         self.lines.extend(parts)
+        self.seen.extend([time.monotonic()] * len(parts))
         return parts
 
     def kill_at(self, deadline, mark, extra_delay):
         """SIGKILL at `deadline` (monotonic), or `extra_delay` after the first line that starts with `mark`."""
         while self.proc.poll() is None:
             now = time.monotonic()
+            fresh = self.poll_log()
             if mark is None:
                 if now >= deadline:
                     break
             else:
-                if any(line.startswith(mark) for line in self.poll_log()):
+                if any(line.startswith(mark) for line in fresh):
                     if extra_delay > 0:
                         time.sleep(extra_delay)
                     break
@@ -111,10 +127,12 @@ class Run:
         killed = self.proc.poll() is None
         if killed:
             self.proc.send_signal(signal.SIGKILL)
+            self.killed_at = time.monotonic()
         self.proc.wait()
         self.poll_log()
         if self._partial:
             self.lines.append(self._partial)
+            self.seen.append(time.monotonic())
             self._partial = ""
         return killed
 
@@ -129,12 +147,18 @@ def events(lines):
                 continue
 
 
-def reached_before_table_in_play(lines):
-    """Score and rank that the run's analytics lines showed before the last but one table boundary."""
+def reached_before_table_in_play(run, grace):
+    """Score and rank that the run's analytics lines showed before the last but one table
+    boundary, and at least `grace` seconds before the kill: headless frames run far faster
+    than a player's, so a table can pass in less time than one synced commit takes."""
+    lines = run.lines
     bounds = [i for i, line in enumerate(lines) if line.startswith(BOUNDARY)]
     if len(bounds) < 2:
         return None
     cut = bounds[-2]
+    if run.killed_at is not None:
+        while cut > 0 and run.seen[cut - 1] > run.killed_at - grace:
+            cut -= 1
     score = rank = None
     for i, _, params in events(lines):
         if i >= cut:
@@ -151,6 +175,8 @@ def main():
     ap.add_argument("--resources", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../resources"))
     ap.add_argument("--kills", type=int, default=40)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--grace", type=float, default=0.25,
+                    help="seconds a change may take to reach the disk (a synced commit on a busy disk)")
     ap.add_argument("--keep", action="store_true", help="keep the data directory")
     ap.add_argument("--verbose", action="store_true")
     opt = ap.parse_args()
@@ -166,6 +192,7 @@ def main():
     rounds = opt.kills + max(2, opt.kills // 10)
     clean_rounds = set(rng.sample(range(1, rounds), rounds - opt.kills)) if rounds > opt.kills else set()
     started = time.monotonic()
+    pending_claim = False  # the last round left a claim paid but not in the daily record
 
     for r in range(rounds):
         daily = rng.random() < 0.3
@@ -224,7 +251,7 @@ def main():
                 fail(f"{key} went back from {before.get(key)} to {after.get(key)}")
         if after.get("sause", 0) < 0:
             fail(f"negative sauces {after.get('sause')}")
-        reached = reached_before_table_in_play(lines)
+        reached = reached_before_table_in_play(run, opt.grace)
         if reached:
             score, rank = reached
             if after.get("current_score", 0) < score:
@@ -252,14 +279,20 @@ def main():
             # against the points of the claims the log shows, in order.
             rewards = [p.get("reward", 0) for _, key, p in events(lines) if key == "GAME_CHALLENGE_COMPLETE"]
             claimed = (daily_after["streak"] - daily_before["streak"]) % 5
+            if pending_claim:  # recorded at this start, paid in the round before
+                rewards.insert(0, 0)
+            pending = not daily_after["completed"] and after.get("daily_claim") == claim_id(daily_after)
             renewed = daily_after["end"] != daily_before["end"]
             gained = after.get("current_score", 0) - before.get("current_score", 0)
             if not renewed and len(rewards) < 5:
                 claims_checked += 1
-                prefix = sum(rewards[:claimed])
+                prefix = sum(rewards[:claimed + pending])
                 if gained != prefix:
-                    fail(f"daily record counts {claimed} claim(s) worth {prefix} points, the store gained {gained} "
-                         f"(claims logged: {rewards})")
+                    fail(f"daily record counts {claimed} claim(s){' and one pending' if pending else ''} worth "
+                         f"{prefix} points, the store gained {gained} (claims logged: {rewards})")
+            pending_claim = pending
+        elif pending_claim and not daily:
+            pending_claim = not daily_after or daily_after.get("completed") == 0 and after.get("daily_claim") == claim_id(daily_after)
         if opt.verbose:
             print(f"{tag}: {dict(sorted(after.items()))} {daily_after}", flush=True)
         before = after

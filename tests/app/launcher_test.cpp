@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/engine/routine.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/storage/store_on_disk.h"
 #include "support/fixture.h"
 
 // Whole runs of the launcher in this process, on scenes of the test's own.
@@ -80,12 +82,14 @@ std::string Slurp(const std::string& file) {
 int Lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 // A headless run of `frames` frames over a scene that `build` fills.
-RunResult RunWith(const std::string& dataDir, std::function<void(Scene&)> build, long frames = 10) {
+RunResult RunWith(const std::string& dataDir, std::function<void(Scene&)> build, long frames = 10,
+                  std::function<void(Options&)> adjust = nullptr) {
   Options opt;
   opt.headless = true;
   opt.frames = frames;
   opt.dataDir = dataDir;
   opt.resources = Testing::ResourcesDir();
+  if (adjust) adjust(opt);
   GameSetup setup;
   setup.registerScenes = [build](Engine& engine) {
     engine.persistentScene().CreateObject("keeper")->AddComponent<SavesAtTheEnd>();
@@ -178,6 +182,60 @@ TEST(Launcher, ProgressThatCannotBeSavedIsOneWarning) {
       << run.err;
   EXPECT_NE(run.log.find("Launcher :: end :: 10 frames"), std::string::npos) << "the game went on";
   EXPECT_TRUE(std::filesystem::is_directory(data.File(KeyValueStore::kFileName)));
+}
+
+// A screenshot asked for and not written fails the run as a missing folder does.
+TEST(Launcher, AScreenshotThatCannotBeWrittenIsSaidAndFailsTheRun) {
+  Testing::TempDir data, shots;
+  // The shot is written beside its name first: a folder in that place stops it, for root too.
+  std::filesystem::create_directory(shots.File("b.png.part"));
+  RunResult run = RunWith(data.path(), [](Scene& s) { s.CreateObject("idle"); }, 10, [&](Options& o) {
+    o.screenshots = {{shots.File("a.png"), 4}, {shots.File("b.png"), 6}};
+  });
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(std::filesystem::exists(shots.File("a.png")));
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_EQ(run.err.rfind("pizzasling: cannot write screenshot " + shots.File("b.png") + ": ", 0), 0u) << run.err;
+  EXPECT_NE(run.log.find("Screenshot :: " + shots.File("b.png") + " :: cannot write :: "), std::string::npos);
+  EXPECT_EQ(Stored(data.path(), "saved_at_end"), 1) << "the run itself ended as ever";
+}
+
+// What a run killed mid-write left in the data directory goes at the next start.
+TEST(Launcher, TheStartRemovesTemporariesOfWritesThatDied) {
+  Testing::TempDir data;
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string stale = data.File("daily.dat.tmp-" + std::to_string(dead) + "-0");
+  std::ofstream(stale) << "half a record";
+  RunResult run = RunWith(data.path(), [](Scene& s) { s.CreateObject("idle"); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_NE(run.log.find("Storage :: stale temporary removed :: " + stale), std::string::npos);
+}
+
+// Sets an entry at frame 2 without a save; at frame 6 looks at the file itself.
+class CommitProbe : public Component {
+ public:
+  std::string file;
+  bool* onDisk = nullptr;
+  void Update() override {
+    const int64_t frame = Engine::Current()->frameCount();
+    if (frame == 2) PlayerPrefs::SetInt("probe", 1);
+    if (frame == 6) *onDisk = Testing::Eventually([this] { return Testing::OnDisk(file)["probe"] == 1; });
+  }
+};
+
+TEST(Launcher, WhatAFrameSetsReachesTheDiskWhileTheRunGoesOn) {
+  Testing::TempDir data;
+  bool onDisk = false;
+  RunResult run = RunWith(data.path(), [&](Scene& s) {
+    auto* probe = s.CreateObject("probe")->AddComponent<CommitProbe>();
+    probe->file = data.File(KeyValueStore::kFileName);
+    probe->onDisk = &onDisk;
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(onDisk) << "committed by the frame loop, long before the close at exit";
 }
 
 TEST(Launcher, AReadOnlyDataDirectoryKeepsItsProgress) {

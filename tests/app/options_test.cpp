@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/run_stats.h"
+#include "app/version.h"
 #include "support/fixture.h"
 
 namespace QV::App {
@@ -56,11 +57,13 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--screenshot", "shot.png@-2"}, {"--headless", "--screenshot", "shot.png@601"},  // headless ends at 600
       {"--frames", "10", "--screenshot", "shot.png@11"},
       {"--level", "0"}, {"--level", "-3"}, {"--level", "two"}, {"--level", "3000000000"},
-      {"--renderer", "vulkan"}, {"--renderer", ""}};
+      {"--renderer", "vulkan"}, {"--renderer", ""},
+      // An empty path is not the default.
+      {"--data-dir", ""}, {"--resources", ""}, {"--log", ""}, {"--input-script", ""}, {"--remote-config", ""}};
   for (auto& args : bad) {
     std::string error;
-    EXPECT_FALSE(Parse(args, error)) << args.back();
-    EXPECT_FALSE(error.empty()) << args.back();
+    EXPECT_FALSE(Parse(args, error)) << args.front() << " " << args.back();
+    EXPECT_FALSE(error.empty()) << args.front() << " " << args.back();
   }
   // The edges of each range are fine.
   const std::vector<std::vector<std::string>> good = {
@@ -113,6 +116,7 @@ TEST(RunStats, SummaryKeysInTheirOrder) {
   s.sceneLoadMsMax = 3.25;
   json = s.SummaryJson();
   EXPECT_NE(json.find("\"menu_ms\": 12.500, \"scene_load_ms_max\": 3.250, "), std::string::npos) << json;
+  EXPECT_TRUE(json.ends_with(std::string(", \"version\": \"") + VersionText() + "\"}")) << "the build's version, last: " << json;
 }
 
 TEST(RunStats, FrameTimePercentilesStayCloseToTheExactOnes) {

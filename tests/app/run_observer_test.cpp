@@ -1,51 +1,60 @@
-// The summary's outcome counts, told by the game's own log lines.
+// The summary's outcome counts, told by the game's run events.
 #include <gtest/gtest.h>
 
 #include "app/run_observer.h"
 #include "app/run_stats.h"
+#include "gameplay/run_events.h"
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
 #include "support/fixture.h"
 
 namespace QV::App {
 namespace {
 
+using K = RunEvents::Kind;
+
 struct Observer : Testing::EngineTest {
-  ~Observer() override { engine.reset(); }  // the observer writes its last counts as it goes
+  ~Observer() override { engine.reset(); }
   RunStats stats;
 };
 
-TEST_F(Observer, CountsTheOutcomesFromTheGamesLogLines) {
-  NewObject("[Run]")->AddComponent<RunObserver>(stats);
-  for (const char* line : {
-           "Analytics Event :: GAME_LEVEL_CONTINUE = {\"lvl\":3,\"xp_lvl\":2,\"score\":40,\"saver\":1,\"continue\":\"saver\"}",
-           "Analytics Event :: GAME_LEVEL_CONTINUE = {\"lvl\":3,\"xp_lvl\":2,\"score\":40,\"saver\":0,\"continue\":\"rewarded\"}",
-           "Analytics Event :: GAME_LEVEL_CONTINUE = {\"lvl\":4,\"xp_lvl\":2,\"score\":60,\"saver\":2,\"continue\":\"saver\"}",
-           // A failure's offer is no continue; "saver" there is the sauce count.
-           "Analytics Event :: GAME_LEVEL_FAIL = {\"lvl\":4,\"xp_lvl\":2,\"score\":60,\"saver\":2,\"continue\":\"saver\"}",
-           "Analytics Event :: GAME_LEVEL_RESTART = {\"lvl\":4,\"saver\":0,\"xp_lvl\":2,\"score\":60}",
-           "Progression :: restart from level 1",
-           "Boss level :: open :: level 5", "Boss level :: done :: level 5", "Boss level :: open :: level 10",
-           "Analytics Event :: GAME_XP_UP = {\"lvl\":2}",
-           // Boards: won, too early, held past the window.
-           "Finger is up on tick :: 180", "Min :: 178 :: True", "Max :: 182 :: True",
-           "Finger is up on tick :: 90", "Min :: 178 :: False", "Max :: 182 :: True",
-           "183 :: 182",
-           "Lock Balance :: 0",
-       })
-    Debug::Log(line);
-  RunFrames(1);
+TEST_F(Observer, CountsTheOutcomesFromTheGamesRunEvents) {
+  GameObject* host = NewObject("[Run]");
+  host->AddComponent<RunObserver>(stats);
+  // The log's old wording counts nothing by itself.
+  Debug::Log("Progression :: restart from level 1");
+  Debug::Log("Boss level :: open :: level 5");
+  Debug::Log("Analytics Event :: GAME_XP_UP = {\"lvl\":2}");
+  const std::pair<K, const char*> events[] = {
+      {K::Continue, "saver"}, {K::Continue, "rewarded"}, {K::Continue, "saver"},
+      {K::Continue, "none"},  // a continue with no facade pays nothing
+      {K::RestartFromFirstLevel, ""}, {K::BossOpened, ""}, {K::BossOpened, ""}, {K::RankUp, ""},
+      {K::CheeseBoardWon, ""}, {K::CheeseBoardLost, ""}, {K::CheeseBoardLost, ""},
+      {K::DailySolved, ""}, {K::DailyEnded, ""}, {K::DailyEnded, ""},
+  };
+  for (const auto& [kind, detail] : events) RunEvents::Raise(kind, detail);
   EXPECT_EQ(stats.continuesSauce, 2);
   EXPECT_EQ(stats.continuesVideo, 1);
   EXPECT_EQ(stats.restarts, 1);
   EXPECT_EQ(stats.rankUps, 1);
   EXPECT_EQ(stats.bossLevels, 2);
   EXPECT_EQ(stats.cheeseBoards, 3);
+  EXPECT_EQ(stats.dailySolved, 1);
+  EXPECT_EQ(stats.dailyFailed, 2);
   const std::string json = stats.SummaryJson();
   EXPECT_NE(json.find("\"scene_load_ms_max\": 0.000, \"continues_sauce\": 2, \"continues_video\": 1, \"restarts\": 1, "
-                      "\"rank_ups\": 1, \"boss_levels\": 2, \"cheese_boards\": 3, "),
+                      "\"rank_ups\": 1, \"boss_levels\": 2, \"cheese_boards\": 3, \"daily_solved\": 1, "
+                      "\"daily_failed\": 2, "),
             std::string::npos)
       << json;
+
+  // Gone with its object: nothing is told to it any more.
+  Destroy(host);
+  RunFrames(1);
+  EXPECT_EQ(RunEvents::Listener(), nullptr);
+  RunEvents::Raise(K::RankUp);
+  EXPECT_EQ(stats.rankUps, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "daily/daily_challenge_controller.h"
@@ -15,6 +16,7 @@
 #include "daily/serialized_daily_data.h"
 #include "daily/subtractive_random.h"
 #include "data/data_serialization_installer.h"
+#include "data/serialization_storage.h"
 #include "level_design/i_level_structure.h"
 #include "navigation/i_app_navigation.h"
 #include "platform/di/di_container.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/time.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/storage/player_prefs.h"
 #include "progress/player_data.h"
 #include "progress/player_stored_progress_installer.h"
@@ -68,7 +71,8 @@ class DailyControllerTest : public Testing::EngineTest {
 
   // The app-wide daily bindings over a real storage and player record; the controller is
   // made at once.
-  IDailyController& Start(int32_t resetTime = 300) {
+  // With beforeStore, each write of "daily.dat" calls it first.
+  IDailyController& Start(int32_t resetTime = 300, std::function<void()> beforeStore = {}) {
     c.reset();
     c = std::make_unique<DiContainer>();
     c->BindInterfacesAndSelfTo<PlayerData>().AsSingle();
@@ -78,6 +82,19 @@ class DailyControllerTest : public Testing::EngineTest {
     c->Bind<FrameBasedTimer>().FromNewComponentOnNewObject("timer").AsSingle();
     c->Install<Data::DataSerializationInstaller>();
     c->Install<DailyControllerInstaller>();
+    if (beforeStore) {
+      c->Unbind<StoreDailyData>();
+      c->Bind<StoreDailyData>()
+          .FromMethod([beforeStore](const InjectContext& ctx) {
+            auto* storage = ctx.container->Resolve<Data::SerializationStorage>();
+            auto* record = ctx.container->Resolve<SerializedDailyData>();
+            return StoreDailyData([=] {
+              beforeStore();
+              storage->Write(*record);
+            });
+          })
+          .AsSingle();
+    }
     c->Start();
     return *c->Resolve<IDailyController>();
   }
@@ -288,6 +305,55 @@ TEST_F(DailyControllerTest, SkipCloseAndRenew) {
   EXPECT_EQ(fired, 2);
   EXPECT_EQ(daily.ActiveLevel(), 4);
   EXPECT_TRUE(daily.IsAvailable());
+}
+
+// A kill between the claim's two writes may repeat the claim, never lose it: when the
+// record that marks it claimed goes to disk, the reward is on disk already.
+TEST_F(DailyControllerTest, AClaimsRewardIsStoredBeforeTheRecordThatMarksItClaimed) {
+  Put(DailyFile3(0, kNow + 100, false, 1, {2, 3, 4}));
+  std::vector<std::pair<int, int>> onDisk;  // sauces, streak byte: at each write of the record
+  IDailyController& daily = Start(300, [&] {
+    KeyValueStore disk;
+    ASSERT_TRUE(disk.Open(fs::path(dataDir.path()) / KeyValueStore::kFileName));
+    onDisk.emplace_back(disk.GetInt(PlayerData::kSauseKey, -1), bytes().at(17));
+  });
+  const int sauses = player().Sauses(), sause = daily.SauseReward(), exp = daily.ExpReward();
+  const int score = player().CurrentScore();
+  onDisk.clear();
+  daily.RewardClaimed();
+  ASSERT_FALSE(onDisk.empty());
+  EXPECT_EQ(onDisk.front().second, 1) << "the record on disk is still the unclaimed one";
+  EXPECT_EQ(onDisk.front().first, sauses + sause) << "the sauce is stored before the claim is";
+  KeyValueStore disk;
+  ASSERT_TRUE(disk.Open(fs::path(dataDir.path()) / KeyValueStore::kFileName));
+  EXPECT_EQ(disk.GetInt(PlayerData::kScoreKey, -1), score + exp);
+  EXPECT_EQ(bytes(), DailyFile3(1, kNow + 100, true, 2, {2, 3, 4}));
+}
+
+// The app ends between the claim's two writes: the store holds the reward, "daily.dat"
+// the unclaimed level. The next start records the claim from the store's mark and pays
+// nothing again; the level is not offered a second time.
+TEST_F(DailyControllerTest, AClaimCutOffBeforeItsRecordIsCompletedAtTheNextStartUnpaid) {
+  const std::vector<uint8_t> unclaimed = DailyFile3(0, kNow + 100, false, 1, {2, 3, 4});
+  Put(unclaimed);
+  IDailyController& daily = Start();
+  daily.RewardClaimed();
+  const int sauses = player().Sauses(), score = player().CurrentScore();
+  const std::vector<uint8_t> claimed = bytes();
+  ASSERT_NE(claimed, unclaimed);
+  c.reset();
+  PlayerPrefs::Close();  // what the kill left: the store saved, the record not written
+  Put(unclaimed);
+  PlayerPrefs::Open(dataDir.path());
+  IDailyController& again = Start();
+  EXPECT_EQ(bytes(), claimed) << "the claim is recorded as it would have been";
+  EXPECT_FALSE(again.IsAvailable());
+  EXPECT_EQ(player().Sauses(), sauses) << "not paid twice";
+  EXPECT_EQ(player().CurrentScore(), score);
+  // A later claim of the same level in a new period is a claim of its own.
+  c.reset();
+  Put(DailyFile3(0, kNow + 200, false, 1, {2, 3, 4}));
+  EXPECT_TRUE(Start().IsAvailable());
 }
 
 // A child process claims or skips and is killed at once, without any teardown.

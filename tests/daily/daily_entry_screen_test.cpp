@@ -100,6 +100,7 @@ struct Controller : IDailyController {
     PrepareLevel();
     content->UpdateContent();
   }
+  void LevelStarted() override {}
   void RewardClaimed() override {}
   void Close(bool) override {}
 
@@ -160,6 +161,7 @@ class DailyEntryScreenTest : public Testing::EngineTest {
     c.Bind<ITrigger>().WithId(INTERSTITIAL_TRIGGER_TYPE::DAILY_CHALLENGE_START).FromInstance(static_cast<ITrigger*>(&startTrigger));
     c.Bind<IUsageFacade>().WithId(RESTORATION_FACADE_ID::ADS).FromInstance(static_cast<IUsageFacade*>(&facade));
     c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] { ++videos; }));
+    c.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] { return videoReady; }));
     c.Bind<States::Preferences>().AsSingle();  // the buttons' tap sound
     c.Install(*NewObject("[Audio]")->AddComponent<Audio::AudioComponentsInstaller>());
     c.Install(*resources);
@@ -205,10 +207,14 @@ class DailyEntryScreenTest : public Testing::EngineTest {
   GameObject* Panel(DailyLevelDetailScreen& s) {
     return s.gameObject()->GetComponentInChildren<SkipChallengeHandler>(true)->gameObject();
   }
-  void Click(DailyLevelDetailScreen& s, const char* name) {
+  Button* Named(DailyLevelDetailScreen& s, const char* name) {
     for (Button* b : s.gameObject()->GetComponentsInChildren<Button>(true))
-      if (b->gameObject()->name == name) return b->Click();
+      if (b->gameObject()->name == name) return b;
     ADD_FAILURE() << "no button " << name;
+    return nullptr;
+  }
+  void Click(DailyLevelDetailScreen& s, const char* name) {
+    if (Button* b = Named(s, name)) b->Click();
   }
 
   DiContainer c;
@@ -218,6 +224,7 @@ class DailyEntryScreenTest : public Testing::EngineTest {
   Trigger closeTrigger, startTrigger;
   Facade facade;
   int videos = 0;
+  bool videoReady = true;
   std::shared_ptr<IngredientResourceInstaller> resources;
   UI::Screens::UIScreenInstaller* screens = nullptr;
 };
@@ -341,6 +348,38 @@ TEST_F(DailyEntryScreenTest, SkippingThroughARewardedVideo) {
   EXPECT_EQ(TextOf(s->resetTimerLabel), "00:01:00") << "the available face's clock runs";
   RunFrames(1);
   EXPECT_EQ(Markers(*s), FirstPizzaIngredients());
+}
+
+// With no video loaded the panel's confirm takes no press and shows so from the moment the
+// panel opens: the panel can only be cancelled. Once a video is loaded it plays.
+TEST_F(DailyEntryScreenTest, TheSkipConfirmTakesPressesOnlyWithAVideoLoaded) {
+  videoReady = false;
+  controller.available = false;
+  DailyLevelDetailScreen* s = Open();
+  ASSERT_TRUE(s);
+  Click(*s, "SkipButton");
+  Button* confirm = Named(*s, "Confirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_FALSE(confirm->IsInteractable()) << "disabled as the panel opens";
+  confirm->Click();
+  RunFrames(2);
+  EXPECT_FALSE(confirm->IsInteractable());
+  confirm->Click();
+  EXPECT_EQ(videos, 0);
+  EXPECT_TRUE(Panel(*s)->activeSelf());
+
+  videoReady = true;
+  RunFrames(1);
+  EXPECT_TRUE(confirm->IsInteractable());
+  confirm->Click();
+  EXPECT_EQ(videos, 1);
+  facade.CallSuccess();
+  EXPECT_EQ(controller.skips, 1);
+
+  // Reopened while none is loaded, it is disabled again at once.
+  videoReady = false;
+  Click(*s, "SkipButton");
+  EXPECT_FALSE(confirm->IsInteractable());
 }
 
 }  // namespace

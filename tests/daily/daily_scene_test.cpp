@@ -7,6 +7,7 @@
 
 #include "app/autoplay_bot.h"
 #include "daily/daily_challenge.h"
+#include "daily/daily_record_files.h"
 #include "daily/daily_retry_screen.h"
 #include "daily/daily_reward_screen.h"
 #include "daily/i_daily_controller.h"
@@ -19,9 +20,11 @@
 #include "platform/di/project_context.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/application.h"
+#include "platform/engine/time.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -29,7 +32,10 @@
 #include "restoration/restoration_ui_screen.h"
 #include "restoration/i_usage_facade.h"
 #include "scenes/scenes.h"
+#include "services/remote_config/daily_challenge_values.h"
+#include "timing/i_stopwach_observable.h"
 #include "support/fixture.h"
+#include "support/run_events_recorder.h"
 
 namespace QV {
 namespace {
@@ -57,6 +63,7 @@ class FakeDailyController : public IDailyController {
   IStopwachObservable* EventTimer() const override { return nullptr; }
   void PrepareLevel() override {}
   void Skip() override {}
+  void LevelStarted() override { ++started; }
   void RewardClaimed() override { ++claimed, ++streak; }
   void Close(bool _participated) override {
     closes.push_back(_participated);
@@ -66,7 +73,7 @@ class FakeDailyController : public IDailyController {
   }
 
   int duration = 60;
-  int streak = 0, claimed = 0;
+  int streak = 0, claimed = 0, started = 0;
   bool available = true;
   std::vector<bool> closes;
 
@@ -123,6 +130,9 @@ class DailyScene : public Testing::EngineTest {
 
   FakeDailyController daily{"Levels/Level_01"};
   bool videoReady = true;
+  Testing::RunEventsRecorder run;
+  using Kind = RunEvents::Kind;
+  using Events = std::vector<std::pair<Kind, std::string>>;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<InputSystem> input;
 };
@@ -147,6 +157,7 @@ TEST_F(DailyScene, ASolvedLevelShowsTheRewardsAndTheirClaimPaysThemAndReturnsToT
   Tap("Claim");
   EXPECT_EQ(daily.claimed, 1);
   EXPECT_EQ(daily.closes, std::vector<bool>{true});
+  EXPECT_EQ(run.events, (Events{{Kind::DailySolved, ""}}));
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
   EXPECT_EQ(Application::targetFrameRate(), 30);
 }
@@ -171,6 +182,7 @@ TEST_F(DailyScene, TimeUpOffersARetryForTenSecondsThenLeavesWithTheChallengeStil
   EXPECT_EQ(daily.claimed, 0);
   EXPECT_TRUE(log.Contains("DAILY CHALLENGE :: HANDLING EXIT"));
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}}));
 }
 
 TEST_F(DailyScene, RetryScreenButtons) {
@@ -209,12 +221,14 @@ TEST_F(DailyScene, RetryScreenButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     daily.closes.clear();
+    run.events.clear();
     Load();
     RunFrames(62);
     ASSERT_NE(Screen<DailyRetryScreen>(), nullptr);
     c.act(*this);
     EXPECT_EQ(sceneNumber(), c.scene);
     EXPECT_EQ(daily.closes, c.closes);
+    EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}})) << "a retry ends the attempt too";
     if (c.scene == int(SCENE_TYPE::DAILY_SCENE)) {
       EXPECT_TRUE(log.Contains("DAILY CHALLENGE :: RESTART"));
       EXPECT_EQ(TimerText(), "00:01") << "a retry starts the level again with the full time";
@@ -248,6 +262,7 @@ TEST_F(DailyScene, AFailedTableContinuesWithASauceAndTheClockRunsOnFromWhereItSt
       << "one second on from where it stood";
   EXPECT_TRUE(daily.closes.empty());
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::DAILY_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::Continue, "saver"}}));
 }
 
 TEST_F(DailyScene, LeavingFromTheRestorationScreenKeepsTheChallengeAvailable) {
@@ -261,7 +276,115 @@ TEST_F(DailyScene, LeavingFromTheRestorationScreenKeepsTheChallengeAvailable) {
   EXPECT_EQ(daily.closes, std::vector<bool>{false});
   EXPECT_EQ(daily.claimed, 0);
   EXPECT_EQ(sceneNumber(), int(SCENE_TYPE::MAIN_SCENE));
+  EXPECT_EQ(run.events, (Events{{Kind::DailyEnded, ""}}));
 }
+
+// The real app-wide controller, its period ending while the daily level is played. The
+// scene plays, pays and completes the level it started with; the new period starts when
+// the scene ends.
+class DailyAcrossThePeriodsEnd : public Testing::EngineTest {
+ public:
+  static constexpr int32_t kStart = 1798200000;  // 2026-12-25 12:00:00 UTC
+  static inline int32_t now = kStart;
+  static std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); }
+
+  DailyAcrossThePeriodsEnd() {
+    now = kStart;
+    Time::SetUtcClock(&Now);
+    // Level 2 is offered; its period ends two seconds after start-up.
+    EXPECT_TRUE(WriteFileAtomic(std::filesystem::path(dataDir.path()) / "daily.dat",
+                                Testing::DailyFile3(0, kStart + 2, false, 0, {2, 3})));
+    PlayerPrefs::Open(dataDir.path());
+    physics = std::make_unique<PhysicsWorld>(*engine);
+    input = std::make_unique<InputSystem>(*engine);
+    Scenes::RegisterAll(*engine);
+  }
+  ~DailyAcrossThePeriodsEnd() override {
+    engine.reset();
+    input.reset();
+    physics.reset();
+    PlayerPrefs::Close();
+    Time::SetUtcClock(nullptr);
+  }
+  DiContainer& app() { return ProjectContext::Instance()->container(); }
+  DiContainer& container() { return SceneContext::Find(scene())->container(); }
+  std::vector<uint8_t> file() {
+    return ReadFile(std::filesystem::path(dataDir.path()) / "daily.dat").value_or(std::vector<uint8_t>{});
+  }
+
+  // Plays level 2 past its period's end, then claims it (solve) or leaves it.
+  void PlayPastThePeriodsEnd(bool solve) {
+    engine->LoadScene(int(SCENE_TYPE::DAILY_SCENE));
+    RunFrames(1);
+    ASSERT_EQ(scene().buildIndex(), int(SCENE_TYPE::DAILY_SCENE));
+    auto* daily = app().Resolve<IDailyController>();
+    auto* owner = container().Resolve<ILevelOwner>();
+    ASSERT_EQ(daily->ActiveLevel(), 2);
+    ILevelStructure* played = owner->CurrentLevel();
+    const int exp = daily->ExpReward(), sause = daily->SauseReward();
+    auto* player = app().Resolve<IReadWritePlayerAccess>();
+    const int sauses = player->Sauses();
+    const int period = app().Resolve<DailyChallengeValues>()->ChallengeResetTime;
+
+    // The frame the period's stopwatch fires: after the controller heard it.
+    int fired = 0;
+    daily->EventTimer()->SubscribeOnFire(this, [&](IStopwachObservable&) {
+      ++fired;
+      EXPECT_EQ(daily->ActiveLevel(), 2) << "still the level being played";
+      EXPECT_EQ(daily->DailyLevel(), played);
+      EXPECT_EQ(daily->ExpReward(), exp);
+      EXPECT_TRUE(daily->IsAvailable());
+    });
+    int frames = 0;
+    for (; frames < 4 * 60 && !fired; ++frames) RunFrames(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_NEAR(frames, 2 * 60, 5) << "two seconds of frames from the start";
+    daily->EventTimer()->UnsubscribeOnFire(this);
+    RunFrames(1);
+    EXPECT_EQ(owner->CurrentLevel(), played);
+
+    now = kStart + 50;
+    if (solve) {
+      GameObject* bot = engine->persistentScene().CreateObject("bot");
+      bot->AddComponent<App::AutoplayBot>(0.0, 3u, [this](Vector2 w) { input->Tap(w); });
+      DailyRewardScreen* reward = nullptr;
+      for (int f = 0; f < 60 * 50 && !reward; ++f) {
+        RunFrames(1);
+        GameObject* go = scene().Find(DailyRewardScreen::kScreenId);
+        reward = go ? go->GetComponent<DailyRewardScreen>() : nullptr;
+      }
+      ASSERT_NE(reward, nullptr);
+      EXPECT_EQ(reward->rewardText->text(), "+" + std::to_string(exp) + " exp") << "the level played pays";
+      EXPECT_EQ(reward->sauseText->text(), "x" + std::to_string(sause));
+      input->PressObject("Claim");
+      RunFrames(1);
+      input->Release();
+      RunFrames(1);
+      bot->SetActive(false);
+      EXPECT_EQ(player->Sauses(), sauses + sause);
+    } else {
+      owner->ExitLevel();
+      RunFrames(1);
+      EXPECT_EQ(player->Sauses(), sauses);
+    }
+    ASSERT_EQ(scene().buildIndex(), int(SCENE_TYPE::MAIN_SCENE));
+    // Claimed: level 2 was completed and level 3 comes with the new period; left: the new
+    // period moves on to level 3 too. Either way it starts now, when the scene ended.
+    EXPECT_EQ(daily->ActiveLevel(), 3);
+    EXPECT_TRUE(daily->IsAvailable());
+    EXPECT_EQ(daily->Streak(), solve ? 1 : 0);
+    EXPECT_EQ(file(), Testing::DailyFile3(1, kStart + 50 + period, false, solve ? 1 : 0, {2, 3}));
+  }
+
+  std::unique_ptr<PhysicsWorld> physics;
+  std::unique_ptr<InputSystem> input;
+};
+
+TEST_F(DailyAcrossThePeriodsEnd, ASolvedLevelPaysAndCompletesTheLevelPlayedAndTheNewPeriodStartsAtTheClaim) {
+  PlayPastThePeriodsEnd(true);
+}
+
+TEST_F(DailyAcrossThePeriodsEnd, ALeftLevelMovesOnToTheNextOnceTheSceneEnds) { PlayPastThePeriodsEnd(false); }
 
 }  // namespace
 }  // namespace QV

@@ -24,6 +24,7 @@
 #include "restoration/restoration_ui_screen.h"
 #include "restoration/ticker_view.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 
 namespace QV {
 namespace {
@@ -61,6 +62,7 @@ struct CountingLock : Input::IInputLocker {
   User::IInteractionEvents* Input() const override { return nullptr; }
   void RequestLock() override { ++balance; }
   void RequestUnlock() override { --balance; }
+  void ReleaseStartLock() override {}
   int balance = 0;
 };
 
@@ -123,6 +125,7 @@ TEST_F(Board, ReleasesCountOnlyInsideTheWindow) {
     SCOPED_TRACE(testing::Message() << "window -" << c.minBuffer << "/+" << c.maxBuffer << ", tick " << c.tick);
     solver->results.clear();
     log.Clear();
+    Testing::RunEventsRecorder run;
     Start(c.minBuffer, c.maxBuffer);
     EXPECT_EQ(mode.bufferZoneMin(), 180 - c.minBuffer);
     EXPECT_EQ(mode.bufferZoneMax(), 180 + c.maxBuffer);
@@ -131,6 +134,10 @@ TEST_F(Board, ReleasesCountOnlyInsideTheWindow) {
     PressAndRelease(c.tick);
     ASSERT_EQ(solver->results.size(), 1u) << "one result per board";
     EXPECT_EQ(solver->results[0], c.result);
+    using K = RunEvents::Kind;
+    const K played = c.result == std::string("solved") ? K::CheeseBoardWon : K::CheeseBoardLost;
+    EXPECT_EQ(run.events, (std::vector<std::pair<K, std::string>>{{played, ""}}))
+        << "one board played out, for the run's statistics";
     EXPECT_EQ(trace->positionCount(), 0);
     EXPECT_TRUE(touch->began.empty() && touch->hold.empty() && touch->ended.empty());
     EXPECT_EQ(lock.balance, 0) << "the board takes no lock of its own: the handler does as it hears the result";

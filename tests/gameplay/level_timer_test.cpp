@@ -76,7 +76,7 @@ TEST_F(LevelTimerTest, CountsDownFromTheLimitAndExpiresOnce) {
 
   // 90 000 ms at 17 ms a frame: 5295 steps reach zero or below; the first frame takes none.
   EXPECT_EQ(FramesToExpiry(6000) + 61, 5296);
-  EXPECT_EQ(label->text(), LevelTimer::kTimeUpText);
+  EXPECT_EQ(label->text(), "Time's UP!");
   EXPECT_EQ(solver.stops, 1);
   EXPECT_EQ(opened, std::vector<std::string>{"daily_retry"});
   RunFrames(120);

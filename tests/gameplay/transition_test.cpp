@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "gameplay/boss_begin_animation_struct.h"
-#include "gameplay/boss_done_animation_struct.h"
 #include "gameplay/hot_spot_placer.h"
 #include "gameplay/ingredient_hot_spot.h"
 #include "gameplay/input_lock_system.h"
@@ -21,6 +19,7 @@
 #include "navigation/scene_type.h"
 #include "scenes/scenes.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 #include "ui/elements/level_label.h"
 #include "ui/screens/ui_screen_base.h"
 
@@ -54,6 +53,8 @@ struct Transition : Testing::TableSceneTest {
   // The frames the frame timer takes for `seconds`: it counts each frame as its time in
   // whole milliseconds, 17 at 60 fps.
   static int FramesFor(float seconds) { return int(std::ceil(seconds * 1000 / 17 - 1e-4)); }
+  // A boss opening or closing holds input for its clip and half a second more.
+  static constexpr float kLinger = 0.5f;
   bool Showing(const std::string& screenId) {
     for (int i = 0; i < scene().rootCount(); ++i)
       if (auto* s = scene().GetRoot(i)->GetComponent<UI::Screens::UIScreenBase>(); s && s->ScreenId() == screenId && !s->dismissed())
@@ -78,33 +79,71 @@ TEST_F(Transition, TheLevelLabelShowsTheNextLevelAsItsTableComesIn) {
   EXPECT_TRUE(sling->enabled());
 }
 
-// A run that starts on a boss level (back from the menu, or --level): the table's start-up
-// unlock comes while the scene is built, and must not clear the opening's lock.
-TEST_F(Transition, ASceneThatStartsOnABossLevelHoldsInputThroughTheOpening) {
-  Scenes::SetStartLevel(5);
-  engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
-  RunFrames(2);
-  ASSERT_EQ(Resolve<ILevelStructure>()->Semantic(), LEVEL_SEMANTIC::BOSS);
-  sling = Resolve<User::Slingshot>();
-  lock = Resolve<Input::InputLockSystem>();
-  GameObject* opening = Root("BossLevelBegin");
-  ASSERT_NE(opening, nullptr);
-  EXPECT_TRUE(opening->activeInHierarchy());
-  EXPECT_EQ(Cloth(), 10);
-  EXPECT_EQ(lock->lockRequests(), 1);
-  EXPECT_FALSE(sling->enabled()) << "held by the opening";
-  RunFrames(FramesFor(opening->GetComponent<Animation>()->clip->length + BossBeginAnimationStruct::kLinger));
-  EXPECT_TRUE(sling->enabled());
-  EXPECT_EQ(lock->lockRequests(), 0);
+// A run that starts behind a boss opening (back from the menu, or --level) or a level-up
+// screen holds input through them, frame by frame: the table's start-up unlock and its
+// slide-in come while they are up, and neither has a lock of theirs to release.
+TEST_F(Transition, ASceneThatStartsBehindAnOpeningOrALevelUpScreenHoldsInputThroughThem) {
+  struct Case { int level; bool promotion; const char* what; };
+  for (Case c : {Case{5, false, "a boss opening"}, Case{1, true, "a level-up screen"},
+                 Case{5, true, "a level-up screen, then the boss opening"}}) {
+    SCOPED_TRACE(c.what);
+    auto* record = Resolve<IReadWritePlayerAccess>();
+    if (c.promotion) record->Write(record->CurrentRank().RequiredScore - record->CurrentScore());
+    if (c.level > 1) Scenes::SetStartLevel(c.level);
+    engine->LoadScene(int(SCENE_TYPE::MAIN_SCENE));
+    RunFrames(1);
+    engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
+    sling = Resolve<User::Slingshot>();
+    lock = Resolve<Input::InputLockSystem>();
+    zone = Resolve<PizzaZone>();
+    RunFrames(1);
+    ASSERT_EQ(Level(), c.level);
+    if (c.promotion) {
+      ASSERT_TRUE(Showing("level_up"));
+      for (int f = 1; f <= 150; ++f) {  // well past the slide-in
+        RunFrames(1);
+        EXPECT_FALSE(sling->enabled()) << "frame " << f << " of the level-up screen";
+        if (sling->enabled()) break;
+      }
+      EXPECT_NEAR(zone->turntable()->position().x, 0, 0.05) << "the table is in";
+      if (c.level == 5) {
+        EXPECT_FALSE(Root("BossLevelBegin")->activeSelf()) << "the opening waits";
+      }
+      ASSERT_EQ(DismissScreens(), 1);
+      if (c.level == 1) {
+        EXPECT_TRUE(sling->enabled());
+        EXPECT_EQ(lock->lockRequests(), 0);
+        continue;
+      }
+    }
+    GameObject* opening = Root("BossLevelBegin");
+    ASSERT_NE(opening, nullptr);
+    EXPECT_TRUE(opening->activeInHierarchy());
+    EXPECT_EQ(Cloth(), 10);
+    const int held = FramesFor(opening->GetComponent<Animation>()->clip->length + kLinger);
+    ASSERT_GT(held, 70) << "longer than the table's slide-in";
+    for (int f = 1; f < held; ++f) {
+      RunFrames(1);
+      EXPECT_FALSE(sling->enabled()) << "frame " << f << " of " << held << " of the opening";
+      if (sling->enabled()) break;
+    }
+    RunFrames(1);
+    EXPECT_TRUE(sling->enabled());
+    EXPECT_EQ(lock->lockRequests(), 0);
+    EXPECT_EQ(log.lines().back(), "Lock Balance :: 0") << "the opening's own unlock was the last";
+    EXPECT_FALSE(log.Contains("Lock Balance :: -1")) << "no unlock without its lock";
+  }
 }
 
 TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   Open(3);  // the level before the first boss level
   auto* record = Resolve<IReadWritePlayerAccess>();
   ASSERT_LT(record->CurrentScore(), record->CurrentRank().RequiredScore) << "no promotion due";
+  Testing::RunEventsRecorder run;
   SolveByHand();
   ASSERT_TRUE(UntilNextLevel());
   ASSERT_EQ(Resolve<ILevelStructure>()->Semantic(), LEVEL_SEMANTIC::BOSS);
+  EXPECT_EQ(run.Count(RunEvents::Kind::BossOpened), 1);
 
   // Opening, without a promotion: at once, the boss cloth, input held for clip + 0.5 s.
   GameObject* opening = Root("BossLevelBegin");
@@ -115,7 +154,7 @@ TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   EXPECT_TRUE(opening->GetComponent<Animation>()->isPlaying());
   EXPECT_EQ(Cloth(), 10);
   EXPECT_TRUE(log.Contains("Boss level :: open :: level 5"));
-  const int held = FramesFor(clip->length + BossBeginAnimationStruct::kLinger);
+  const int held = FramesFor(clip->length + kLinger);
   ASSERT_GT(held, 70) << "longer than the table's slide-in";
   RunFrames(held - 1);
   EXPECT_FALSE(sling->enabled()) << "still held by the opening";
@@ -142,7 +181,7 @@ TEST_F(Transition, ABossLevelOpensAtOnceLocksForItsClipAndClosesBackToZero) {
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(Cloth(), 0);
   EXPECT_TRUE(log.Contains("Boss level :: done :: level 5"));
-  const int done = FramesFor(closing->GetComponent<Animation>()->clip->length + BossDoneAnimationStruct::kLinger);
+  const int done = FramesFor(closing->GetComponent<Animation>()->clip->length + kLinger);
   RunFrames(done - 1);
   EXPECT_FALSE(Showing("level_up"));
   EXPECT_FALSE(sling->enabled());

@@ -52,6 +52,7 @@ struct Controller : IDailyController {
   IStopwachObservable* EventTimer() const override { return nullptr; }
   void PrepareLevel() override {}
   void Skip() override {}
+  void LevelStarted() override {}
   void RewardClaimed() override {}
   void Close(bool) override {}
 };

@@ -10,6 +10,7 @@
 #include "level_design/level_pack_asset.h"
 #include "level_design/level_tree_asset.h"
 #include "level_design/table_asset.h"
+#include "platform/core/format.h"
 #include "platform/engine/resources.h"
 #include "support/fixture.h"
 
@@ -145,6 +146,40 @@ TEST_F(LevelFiles, WhatTheSceneHoldsDecidesWhetherALevelIsPlayable) {
       EXPECT_EQ(log.Count("LevelTreeAsset :: Levels/L :: unplayable :: " + c.why), 1);
     }
   }
+}
+
+// One bad entry costs its own level only; a pack with no level left is passed over on the
+// way to the packs after it, and a loop of such packs ends.
+TEST_F(LevelFiles, ABadEntryLeavesOutItsLevelAndAPackWithNoneIsPassedOver) {
+  Level("Olive", Table());
+  Put("LevelPacks/A.json", R"({"NextPack": "LevelPacks/B", "levels": [3, null, {}, "", "Levels/Olive"]})");
+  Put("LevelPacks/B.json", R"({"NextPack": "LevelPacks/C", "levels": [7, "Levels/Gone"]})");
+  Put("LevelPacks/C.json", R"({"NextPack": 5, "levels": ["Levels/Olive", "Levels/Olive"]})");
+  Put("LevelPacks/D.json", R"({"NextPack": "LevelPacks/E", "levels": "Levels/Olive"})");
+  Put("LevelPacks/E.json", R"({"NextPack": "LevelPacks/D"})");
+
+  auto a = LevelPackAsset::Load("LevelPacks/A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->levels.size(), 1u);
+  EXPECT_EQ(a->levels[0]->path, "Levels/Olive");
+  for (int i : {0, 1, 2, 3})
+    EXPECT_TRUE(log.Contains(Format("LevelPackAsset :: LevelPacks/A :: levels[{0}] :: not a resource path; left out", i)));
+
+  auto c = LevelPackAsset::Load("LevelPacks/C");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->levels.size(), 2u);
+  EXPECT_EQ(a->NextPack(), c) << "B has no level: the walk goes on to C";
+  EXPECT_EQ(LevelPackAsset::Load("LevelPacks/B"), c) << "and so does a walk that starts at B";
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/B :: no level loads; skipped"));
+  EXPECT_EQ(c->NextPack(), nullptr);
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/C :: NextPack :: not a non-empty string; no pack follows"));
+
+  LevelCheck check({Set("olive")}, {SkinOf(PIZZA_BASE::CHEESE, 8)}, 5, 8);
+  EXPECT_EQ(check.Survey("LevelPacks/A"), 3);
+
+  EXPECT_EQ(LevelPackAsset::Load("LevelPacks/D"), nullptr) << "D and E lead only to each other";
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/D :: levels :: not an array"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/E :: no level loads; skipped"));
 }
 
 TEST_F(LevelFiles, TheWalkSkipsPacksWithoutAPlayableLevelAndEndsOnALoop) {

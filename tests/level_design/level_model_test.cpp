@@ -46,6 +46,13 @@ TEST_F(LevelModel, ParseDetailsWithAnIndexOutsideTheLayoutKeepsEmptyPlacesAndLog
   EXPECT_TRUE(log.Contains("Tipping layout :: Patterns/Tipping/TippingLayoutSEVEN"));
 }
 
+TEST_F(LevelModel, ParseDetailsRefusesDetailsNestedTooDeep) {
+  Pizza p;
+  p.ParseDetails(R"({"Size": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  EXPECT_TRUE(p.ingredients.empty());
+  EXPECT_TRUE(log.Contains("Pizza details :: details :: nested deeper than 64 levels"));
+}
+
 TEST_F(LevelModel, PackProgressionHints) {
   auto pack = LevelPackAsset::Load("LevelPacks/LevelPack_01");
   ASSERT_TRUE(pack);
@@ -107,7 +114,7 @@ TEST_F(LevelModel, MalformedOrMissingAssetsLoadAsAbsentWithAClearLine) {
   EXPECT_TRUE(log.Contains("TableAsset :: Tables/Table_98 :: malformed :: levelNumber :: not an integer"));
   EXPECT_TRUE(log.Contains("LevelTreeAsset :: Levels/Level_98 :: malformed :: table :: Tables/Table_98 does not load"));
   EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: level Levels/Level_98 left out"));
-  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: malformed :: levels :: no level loads"));
+  EXPECT_TRUE(log.Contains("LevelPackAsset :: LevelPacks/BAD :: no level loads; skipped"));
   Resources::SetRoot(Testing::ResourcesDir());
 }
 

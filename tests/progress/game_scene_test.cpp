@@ -15,6 +15,7 @@
 #include "progress/score_container.h"
 #include "gameplay/turntable_swap_system.h"
 #include "scenes/scenes.h"
+#include "support/run_events_recorder.h"
 #include "support/table_scene_fixture.h"
 
 namespace QV {
@@ -96,9 +97,13 @@ TEST_F(GameScene, TheStartLevelIsReachedThroughThePackOrder) {
   EXPECT_EQ(Number(), 1);
   EXPECT_TRUE(log.Contains("Progression :: no level 21 in the pack order :: starting at level 1"));
 
+  Testing::RunEventsRecorder run;
   engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));  // a later visit starts as usual
   RunFrames(1);
   EXPECT_EQ(Number(), 1);
+  // The game scene built again over itself is a restart from the first level.
+  EXPECT_TRUE(log.Contains("Progression :: restart from level 1"));
+  EXPECT_EQ(run.Count(RunEvents::Kind::RestartFromFirstLevel), 1);
 
   auto* flow = Resolve<IGameProgressFlow>();  // from anywhere, round the packs
   for (int i = 0; i < 15; ++i) flow->ProgressPlayerFurther();

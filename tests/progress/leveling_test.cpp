@@ -1,10 +1,12 @@
 // Promotions in the real game scene: the check against the rank's bound, the promotion
-// written and shown once, the level-up screen's labels, lock and share.
+// written and shown once, the level-up screen's labels, lock and share, promotions left
+// pending by an earlier run, and a restart that passes through the level-up screen.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gameplay/input_lock_system.h"
+#include "navigation/scene_type.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/clipboard.h"
@@ -12,7 +14,11 @@
 #include "progress/i_leveling_facade.h"
 #include "progress/level_up_screen.h"
 #include "progress/player_data.h"
+#include "restoration/restoration_ui_screen.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
+#include "timing/common_routine_runner.h"
+#include "ui/screens/ui_screen_base.h"
 
 namespace QV {
 namespace {
@@ -32,6 +38,19 @@ struct Leveling : Testing::TableSceneTest {
   }
   int Locks() { return static_cast<Input::InputLockSystem*>(Resolve<Input::IInputLocker>())->lockRequests(); }
   std::string HudRank() { return scene().Find("RankLevel")->GetComponent<Text>()->text(); }
+  int RankUpsLogged() {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.starts_with("Analytics Event :: GAME_XP_UP");
+    return n;
+  }
+  // The record as the next start restores it from the store, and the way to the game.
+  void NextStart() {
+    record->Restore(record->ladder());
+    engine->LoadScene(int(SCENE_TYPE::MAIN_SCENE));
+    RunFrames(1);
+    engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
+    RunFrames(2);
+  }
   PlayerData* record = nullptr;
 };
 
@@ -59,6 +78,7 @@ TEST_F(Leveling, PresentPromotesOnceShowsTheNewRankAndReportsTheClose) {
   const Rank next = RankAt(2);
   const int sauses = record->Sauses();
   ScoreTo(record->CurrentRank().RequiredScore);
+  Testing::RunEventsRecorder run;
   auto facade = Facade();
   ASSERT_TRUE(facade->Present());
   facade->OnDone().Subscribe([&] { ++done; });  // after Present returned: still called
@@ -73,6 +93,7 @@ TEST_F(Leveling, PresentPromotesOnceShowsTheNewRankAndReportsTheClose) {
                       ",\"xp_cur_lvl\":1,\"xp_lvl\":2,\"score\":" + std::to_string(record->CurrentScore()) + "}"),
             1)
       << "the values after the promotion";
+  EXPECT_EQ(run.Count(RunEvents::Kind::RankUp), 1);
 
   LevelUpScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
@@ -124,6 +145,64 @@ TEST_F(Leveling, SharingCopiesTheRankSaysSoAndCloses) {
   RunFrames(int(LevelUpScreen::kShareNoticeSeconds * 60) + 2);
   EXPECT_FALSE(alive);
   EXPECT_EQ(done, 1);
+  EXPECT_EQ(Locks(), 0);
+}
+
+// The app ended after the score had passed two bounds and before either promotion was
+// applied: the next start shows the first at the scene's first check and pays each once.
+TEST_F(Leveling, PromotionsLeftPendingWhenTheAppEndedArePaidOnceEach) {
+  const Rank second = RankAt(2), third = RankAt(3);
+  PlayerPrefs::SetInt("sause", 1);
+  PlayerPrefs::SetInt("current_score", second.RequiredScore);
+  PlayerPrefs::SetInt("rank_level", 1);
+  NextStart();
+  LevelUpScreen* screen = OpenScreen();
+  ASSERT_TRUE(screen) << "the scene's first check presents it";
+  EXPECT_EQ(screen->levelLabel->text(), "2");
+  EXPECT_EQ(record->Sauses(), 1 + second.Reward);
+  EXPECT_EQ(PlayerPrefs::GetInt("rank_level", -1), 2);
+  EXPECT_EQ(RankUpsLogged(), 1);
+  screen->DismissWindow();
+  RunFrames(1);
+
+  ASSERT_TRUE(Facade()->Present()) << "the next check, the next rank";
+  EXPECT_EQ(record->CurrentRank(), third);
+  EXPECT_EQ(record->Sauses(), 1 + second.Reward + third.Reward);
+  DismissScreens();
+  EXPECT_FALSE(Facade()->AreRequirementsMet());
+
+  NextStart();  // and the start after: nothing is paid again
+  EXPECT_FALSE(OpenScreen());
+  EXPECT_EQ(record->CurrentRank(), third);
+  EXPECT_EQ(record->Sauses(), 1 + second.Reward + third.Reward);
+  EXPECT_EQ(RankUpsLogged(), 2);
+}
+
+// A restart after a failure, with a promotion due, goes through the level-up screen once.
+TEST_F(Leveling, ARestartWithAPromotionDueShowsTheLevelUpScreenOnce) {
+  RunFrames(70);
+  const Rank second = RankAt(2);
+  const int sauses = record->Sauses();
+  ScoreTo(record->CurrentRank().RequiredScore);
+  auto* restoration = dynamic_cast<UI::Screens::RestorationUIScreen*>(container().Resolve<UI::Screens::UIScreenBase>("restoration"));
+  ASSERT_TRUE(restoration);
+  restoration->OnRestartButtonClicked();
+  int shown = 0;
+  Handle<LevelUpScreen> closing;  // the one last seen, until it goes
+  for (int f = 0; f < 600 && shown < 3; ++f) {
+    RunFrames(1);
+    if (LevelUpScreen* screen = OpenScreen(); screen && !screen->dismissed() && closing.get() != screen) {
+      ++shown;
+      closing = HandleOf(screen);
+      // Closed in a frame, as the player's press would: the restart reloads the scene then.
+      CommonRoutineRunner::WaitOn(screen, 0.001f, [screen] { screen->DismissWindow(); });
+    }
+  }
+  EXPECT_TRUE(log.Contains("Progression :: restart from level 1"));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(RankUpsLogged(), 1);
+  EXPECT_EQ(record->CurrentRank(), second) << "applied all the same";
+  EXPECT_EQ(record->Sauses(), sauses + second.Reward);
   EXPECT_EQ(Locks(), 0);
 }
 

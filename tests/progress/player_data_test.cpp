@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "level_design/level_pack_asset.h"
 #include "level_design/i_pizza.h"
@@ -57,9 +58,10 @@ TEST(RankLadder, KeysMatchWithoutRegardToCase) {
 }
 
 TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
-  struct Case { const char* text; const char* why; };
+  struct Case { std::string text; const char* why; };
   const Case cases[] = {
       {"{\"ranks\": [", "not JSON"},
+      {R"({"ranks": [{"Title": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}", "nested deeper than 64 levels"},
       {"[]", "the top level is not an object"},
       {"{\"rank\": []}", "no \"ranks\" array"},
       {"{\"ranks\": []}", "\"ranks\" is empty"},
@@ -74,9 +76,9 @@ TEST(RankLadder, RefusesWhatTheRecordCannotUse) {
   for (const auto& c : cases) {
     try {
       Ranking::Parse(c.text);
-      ADD_FAILURE() << "accepted " << c.text;
+      ADD_FAILURE() << "accepted " << c.text.substr(0, 80);
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), c.why) << c.text;
+      EXPECT_EQ(std::string(e.what()), c.why) << c.text.substr(0, 80);
     }
   }
 }
@@ -103,6 +105,8 @@ TEST_F(LadderFile, MissingOrMalformedIsTheFatalStartUpError) {
   EXPECT_TRUE(log.Contains("Ranks :: " + resources.File("ranks.json") + " :: malformed :: rank 1: no \"Level\""));
   EXPECT_TRUE(log.Contains("JSON :: Rankings"));
   EXPECT_FALSE(log.Contains("JSON :: Rankings Parsed"));
+  Write(std::string((1 << 20) + 1, ' '));  // not read past the limit
+  EXPECT_EQ(FailureOf(), "The rank ladder \"ranks\" (" + resources.File("ranks.json") + ") cannot be used: larger than 1048576 bytes");
 }
 
 TEST_F(LadderFile, TheAppWideContainerCannotStartWithoutIt) {
@@ -173,30 +177,95 @@ TEST_F(PlayerRecord, NextRankIsTheOneAboveAndOnTheTopTheTopItself) {
   EXPECT_EQ(top.NextRank, Ladder()[3]);
 }
 
-TEST_F(PlayerRecord, GainsAndPromotionsSaveTheFourEntries) {
+TEST_F(PlayerRecord, EveryChangeSetsTheFourEntries) {
   PlayerData p = Restored();
-  p.SetSauses(0);
+  auto entries = [] {
+    return std::vector<int>{PlayerPrefs::GetInt("sause", -1), PlayerPrefs::GetInt("current_score", -1),
+                            PlayerPrefs::GetInt("max_achieved_level", -1), PlayerPrefs::GetInt("rank_level", -1)};
+  };
+  p.SetSauses(0);  // a sauce spent
+  EXPECT_EQ(entries(), (std::vector<int>{0, 0, 1, 1}));
   p.SetMaxAchievedLevel(7);
+  EXPECT_EQ(entries(), (std::vector<int>{0, 0, 7, 1}));
+  p.SetSauses(4);  // granted
   p.SetCurrentLevel(9);
-  EXPECT_FALSE(PlayerPrefs::HasKey("sause")) << "a setter changes the record only";
+  EXPECT_EQ(entries(), (std::vector<int>{4, 0, 7, 1}));
   p.Write(12);
-  EXPECT_EQ(PlayerPrefs::GetInt("sause", -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("current_score", -1), 12);
-  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 7);
-  EXPECT_EQ(PlayerPrefs::GetInt("rank_level", -1), 1);
+  EXPECT_EQ(entries(), (std::vector<int>{4, 12, 7, 1}));
   p.Write(Ladder()[1]);
-  EXPECT_EQ(p.Sauses(), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("sause", -1), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("rank_level", -1), 2);
+  EXPECT_EQ(entries(), (std::vector<int>{5, 12, 7, 2}));
   EXPECT_FALSE(PlayerPrefs::HasKey("current_level")) << "the level being played is not stored";
 
   Reopen();  // from the file, as at the next start
   PlayerData next = Restored();
-  EXPECT_EQ(next.Sauses(), 1);
+  EXPECT_EQ(next.Sauses(), 5);
   EXPECT_EQ(next.CurrentScore(), 12);
   EXPECT_EQ(next.MaxAchievedLevel(), 7);
   EXPECT_EQ(next.CurrentLevel(), 1);
   EXPECT_EQ(next.CurrentRank(), Ladder()[1]);
+}
+
+// "rank_level" is the rank whose reward was last paid: a score that passed bounds while
+// no promotion could be applied (the app ended first) keeps them pending.
+TEST_F(PlayerRecord, TheRankHeldIsTheOneLastPaidFor) {
+  struct Case { int score; int paid; int held; const char* why; };
+  const Case cases[] = {
+      {35, 1, 1, "two promotions pending"},
+      {35, 2, 2, "one pending"},
+      {35, 3, 3, "paid up"},
+      {35, 0, 3, "missing: paid up to the rank the score gives"},
+      {5, 1, 1, "nothing pending"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    PlayerPrefs::DeleteKey("rank_level");
+    Store(2, c.score, 1);
+    if (c.paid) PlayerPrefs::SetInt("rank_level", c.paid);
+    PlayerData p = Restored();
+    EXPECT_EQ(p.CurrentRank(), Ladder()[size_t(c.held - 1)]);
+    EXPECT_EQ(p.Sauses(), 2) << "restoring pays nothing";
+  }
+}
+
+TEST_F(PlayerRecord, StoredValuesOutOfRangeAreLoggedAndKeptInRange) {
+  struct Case { const char* key; int stored; int score; const char* line; int sause, scoreKept, best, rank; };
+  const Case cases[] = {
+      {"current_score", -40, -40, "PlayerData :: \"current_score\" is -40 :: taken as 0", 2, 0, 3, 1},
+      {"sause", -3, 45, "PlayerData :: \"sause\" is -3 :: taken as 0", 0, 45, 3, 3},
+      {"max_achieved_level", 0, 45, "PlayerData :: \"max_achieved_level\" is 0 :: taken as 1", 2, 45, 1, 3},
+      {"max_achieved_level", -7, 45, "PlayerData :: \"max_achieved_level\" is -7 :: taken as 1", 2, 45, 1, 3},
+      {"rank_level", 0, 45, "PlayerData :: \"rank_level\" is 0 :: taken as 3", 2, 45, 3, 3},
+      {"rank_level", 5, 45, "PlayerData :: \"rank_level\" is 5 :: taken as 3", 2, 45, 3, 3},
+      {"rank_level", 4, 45, "PlayerData :: \"rank_level\" is 4 :: taken as 3", 2, 45, 3, 3},  // above the score's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    PlayerPrefs::DeleteKey("rank_level");
+    Store(2, c.score, 3);
+    PlayerPrefs::SetInt(c.key, c.stored);
+    log.Clear();
+    PlayerData p = Restored();
+    EXPECT_TRUE(log.Contains(c.line));
+    EXPECT_EQ(p.Sauses(), c.sause);
+    EXPECT_EQ(p.CurrentScore(), c.scoreKept);
+    EXPECT_EQ(p.MaxAchievedLevel(), c.best);
+    EXPECT_EQ(p.CurrentRank().Level, c.rank);
+  }
+}
+
+TEST_F(PlayerRecord, GainsStopAtTheLimitInsteadOfWrapping) {
+  const int top = std::numeric_limits<int>::max();
+  Store(top - 1, top - 5, 1);
+  PlayerData p = Restored();
+  ASSERT_EQ(p.CurrentRank(), Ladder()[3]);
+  p.Write(10);
+  EXPECT_EQ(p.CurrentScore(), top);
+  EXPECT_EQ(PlayerPrefs::GetInt("current_score", -1), top);
+  p.Write(Ladder()[3]);  // a reward of 5
+  EXPECT_EQ(p.Sauses(), top);
+  EXPECT_EQ(p.CurrentRank(), Ladder()[3]);
+  p.Write(-(top - 10));
+  EXPECT_EQ(p.CurrentScore(), 10) << "a loss still counts";
 }
 
 TEST_F(PlayerRecord, ADamagedStoreIsSetAsideAndTheRecordStartsFresh) {
@@ -256,7 +325,8 @@ TEST_F(PlayerBindings, OneRecordBehindEveryViewAndValuesReadAtEachRequest) {
 TEST_F(PlayerBindings, TheEndOfTheApplicationSavesTheRecord) {
   c.Resolve<IReadWritePlayerAccess>()->SetSauses(4);
   c.Resolve<IReadWritePlayerAccess>()->SetMaxAchievedLevel(12);
-  EXPECT_FALSE(PlayerPrefs::HasKey("sause"));
+  PlayerPrefs::DeleteKey("sause");
+  PlayerPrefs::DeleteKey("max_achieved_level");
   c.Dispose();
   EXPECT_EQ(PlayerPrefs::GetInt("sause", -1), 4);
   EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 12);

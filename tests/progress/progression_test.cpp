@@ -1,5 +1,5 @@
 // The pack game's progression on the game's own packs: pack order, the wrap-around after
-// the last pack, leaving a level, and the bindings read from it.
+// the last pack, leaving a level (or quitting, or pausing), and the bindings read from it.
 #include <gtest/gtest.h>
 
 #include "level_design/i_level_structure.h"
@@ -90,7 +90,7 @@ TEST_F(ProgressionTest, LeavingRecordsTheLevelAndTheBestOnly) {
   EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 5);
   EXPECT_EQ(player->MaxAchievedLevel(), 5);
   EXPECT_EQ(player->CurrentLevel(), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("max_achieved_level")) << "the record itself waits for its next save";
+  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 5) << "the record sets its entries as it changes";
 
   // A new run that leaves below the best: the best stays, the level left is recorded.
   flow->ProgressPlayerFurther();
@@ -100,6 +100,42 @@ TEST_F(ProgressionTest, LeavingRecordsTheLevelAndTheBestOnly) {
   flow->ResetPlayerProgress(nullptr);
   EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 3);
   EXPECT_EQ(player->MaxAchievedLevel(), 5);
+}
+
+// A play that ends by a quit (window closed, frames run out, a signal) or is paused keeps
+// its level as leaving does; a pause leaves the run where it is.
+TEST_F(ProgressionTest, QuitAndPauseRecordTheLevelAsLeavingDoes) {
+  Start();
+  for (int i = 0; i < 4; ++i) flow->ProgressPlayerFurther();
+  Application::OnPause().Raise(false);  // a resume records nothing
+  EXPECT_FALSE(PlayerPrefs::HasKey("last_achieved_level"));
+  Application::OnPause().Raise(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 4);
+  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 4);
+  EXPECT_EQ(player->CurrentLevel(), 4) << "the run goes on";
+  EXPECT_EQ(Number(), 4);
+
+  flow->ProgressPlayerFurther();
+  flow->ProgressPlayerFurther();
+  player->SetMaxAchievedLevel(9);  // from an earlier run
+  Application::OnQuit().Raise();
+  EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 6);
+  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 9) << "below the best: the best stays";
+  player->SetMaxAchievedLevel(1);
+  Application::OnQuit().Raise();
+  EXPECT_EQ(PlayerPrefs::GetInt("max_achieved_level", -1), 6);
+
+  flow->ResetPlayerProgress(nullptr);  // left: the level was recorded; nothing is played now
+  ASSERT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 6);
+  Application::OnPause().Raise(true);
+  Application::OnQuit().Raise();
+  EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 6);
+  flow->ProgressPlayerFurther();  // the run goes on after a leave that stayed in the scene
+  Application::OnQuit().Raise();
+  EXPECT_EQ(PlayerPrefs::GetInt("last_achieved_level", -1), 7);
+
+  engine.reset();  // the scene goes: a later quit reaches no progression
+  Application::OnQuit().Raise();
 }
 
 TEST_F(ProgressionTest, ExitGoesToTheMenuAtThirtyFrames) {

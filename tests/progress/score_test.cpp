@@ -10,6 +10,7 @@
 #include "progress/final_level_score_event.h"
 #include "progress/popup_text_drawer.h"
 #include "progress/score_system_installer.h"
+#include "services/remote_config/ads_config.h"
 #include "support/fixture.h"
 
 namespace QV {
@@ -86,11 +87,14 @@ TEST_F(ScoreTest, EveryGainIsPassedOnAndShownEvenZero) {
   EXPECT_EQ(c.Get<std::vector<SpotScored>>().size(), 1u) << "one delegate shared by every spot";
 }
 
-TEST_F(ScoreTest, TheBonusOfferLastsOnlyAfterASolvedTable) {
+TEST_F(ScoreTest, TheBonusOfferLastsTheRemoteBonusTimeOnlyAfterASolvedTable) {
+  AdsConfig remote;
+  remote.ScoreBonusTimer = 8;
+  c.Bind<AdsConfig>().FromInstance(remote);
   EXPECT_EQ(c.Get<ScoreBonus>().Multiplier, 2.0f);
   EXPECT_EQ(c.Get<float>(STATE_FIELDS::SCORE_BONUS_TIMER), 0.0f);
   solver.solved = true;
-  EXPECT_EQ(c.Get<float>(STATE_FIELDS::SCORE_BONUS_TIMER), ScoreSystemInstaller::kScoreBonusTimer);
+  EXPECT_EQ(c.Get<float>(STATE_FIELDS::SCORE_BONUS_TIMER), 8.0f);
 }
 
 TEST_F(ScoreTest, WithoutAReceiverTheGainsStayInTheScene) {

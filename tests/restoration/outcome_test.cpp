@@ -65,7 +65,7 @@ TEST_F(Outcome, TheRestorationScreenOpensFourTenthsOfTheMissClipAfterTheFailureA
   ASSERT_GT(missLength, 0.1f);
   // The first frame whose time reaches 0.4 x the clip's length, as the frame timer counts:
   // each frame as its time in whole milliseconds, 17 at 60 fps.
-  const int due = int(std::ceil(PizzaTableInstaller::kRestorationDelay * missLength * 1000 / 17 - 1e-4));
+  const int due = int(std::ceil(0.4 * missLength * 1000 / 17 - 1e-4));
   struct Case {
     int order;         // the queue position that failed; -1: none
     int pointerAfter;  // where the queue stands after the failure (-1: where it stood)

@@ -14,8 +14,8 @@
 #include "restoration/restoration_ui_screen.h"
 #include "restoration/ticker_view.h"
 #include "services/ads/ad_delegates.h"
-#include "services/remote_config/features_configuration.h"
 #include "support/table_scene_fixture.h"
+#include "support/run_events_recorder.h"
 #include "timing/common_routine_runner.h"
 
 namespace QV {
@@ -74,7 +74,9 @@ struct RestorationScreen : Testing::TableSceneTest {
   }
   TickerView* Ticker() { return opened ? dynamic_cast<TickerView*>(opened->ticker()) : nullptr; }
   RestartButton* Restart() { return opened ? opened->restartButton.get() : nullptr; }
-  float RemoteDelay() { return container().Get<FeaturesConfiguration>().RestartDelayTime; }
+  // The restart button's wait: the remote delay ("restart_show_delay", 1.5 s in the shipped
+  // values; 0 with nothing to offer), then 1.5 s, then a fade of 0.25 s.
+  static constexpr double kShippedRestartDelay = 1.5, kRestartWait = 1.5, kRestartFade = 0.25;
   AudioSource* OneShot() { return container().Resolve<AudioPlayer>()->oneShotSource(); }
   // Frames of 1/60 s in `seconds`, rounded.
   static int Frames(double seconds) { return int(seconds * 60 + 0.5); }
@@ -106,7 +108,7 @@ TEST_F(RestorationScreen, WithNothingToOfferTheFailSoundPlaysAndRestartIsUsableA
   EXPECT_FALSE(restart->IsInteractable());
   EXPECT_EQ(restart->colors().colorMultiplier, 0.0f) << "invisible at first";
   // The wait, the fade, and the frame after the fade on which it becomes usable.
-  const int usable = Frames(RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
+  const int usable = Frames(kRestartWait + kRestartFade) + 1;
   RunFrames(usable - 1);
   EXPECT_FALSE(restart->IsInteractable());
   EXPECT_GT(restart->colors().colorMultiplier, 0.5f) << "fading in";
@@ -122,9 +124,9 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
   ASSERT_NE(ticker, nullptr);
   EXPECT_EQ(OneShot()->oneShotsPlaying(), sounding) << "no fail sound with an offer";
   EXPECT_EQ(ticker->transform().parent(), &opened->transform());
-  EXPECT_FLOAT_EQ(ticker->transform().localPosition().y, TickerView::kOffsetY) << "whatever its template says";
-  EXPECT_FLOAT_EQ(Restart()->delayTime, RemoteDelay());
-  const int usable = Frames(RemoteDelay() + RestartButton::kFixedWait + RestartButton::kFadeTime) + 1;
+  EXPECT_FLOAT_EQ(ticker->transform().localPosition().y, 115) << "whatever its template says";
+  EXPECT_FLOAT_EQ(Restart()->delayTime, kShippedRestartDelay);
+  const int usable = Frames(kShippedRestartDelay + kRestartWait + kRestartFade) + 1;
   RunFrames(usable - 1);
   EXPECT_FALSE(Restart()->IsInteractable());
   RunFrames(1);
@@ -140,7 +142,7 @@ TEST_F(RestorationScreen, ASauceOfferWaitsForTheRemoteDelayAndItsCountdownEndsAs
     ++frames;
   }
   EXPECT_FALSE(opened) << "gone with the scene";
-  EXPECT_EQ(frames, Frames(TickerView::kDuration) + 2);
+  EXPECT_EQ(frames, Frames(10) + 2);
   EXPECT_EQ(interstitialAsks, 1) << "an interstitial had its chance";
   EXPECT_EQ(Logged("Analytics Event :: GAME_LEVEL_RESTART = {\"lvl\":1,\"saver\":2,\"xp_lvl\":1,\"score\":0}"), 1);
   EXPECT_FALSE(marker) << "the scene was loaded again";
@@ -170,7 +172,11 @@ TEST_F(RestorationScreen, APaidSauceResumesTheTableAndACancelledVideoLeavesOnlyR
   EXPECT_EQ(music->clip.get(), container().Get<AudioClipRef>(SOUND_TYPE::TICKING).get()) << "the ticking in place of the music";
   RunFrames(2);
   ASSERT_NE(Ticker(), nullptr);
+  Testing::RunEventsRecorder run;
   Ticker()->Proceed();
+  using Event = std::pair<RunEvents::Kind, std::string>;
+  EXPECT_EQ(run.events, (std::vector<Event>{{RunEvents::Kind::Continue, "saver"}}))
+      << "the run's statistics hear what paid";
   EXPECT_EQ(restorator.sauses, 1);
   EXPECT_EQ(restored, 1);
   EXPECT_EQ(leveling.presented, 1) << "a promotion earned on the table is applied";

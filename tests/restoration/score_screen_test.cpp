@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "gameplay/hot_spot_placer.h"
+#include "gameplay/ingredient_hot_spot.h"
+#include "gameplay/pizza_zone.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -50,6 +54,8 @@ struct ScoreScreenTest : Testing::TableSceneTest {
     c.Bind<ShowRewardedVideo>().FromInstance(ShowRewardedVideo([this] { ++videos; })).AsSingle();
     c.Bind<IsRewardedReady>().FromInstance(IsRewardedReady([this] { return videoReady; })).AsSingle();
   }
+  // A screen still open leaves the facade as the scene goes: the scene first.
+  ~ScoreScreenTest() override { engine.reset(); }
   // The offer stands this long (0: the table was not solved).
   void OfferFor(float seconds) {
     container().Unbind<float>(States::STATE_FIELDS::SCORE_BONUS_TIMER);
@@ -175,6 +181,38 @@ TEST_F(ScoreScreenTest, WithoutAVideoReadyTheOfferCannotBeTakenAndLapses) {
   EXPECT_NEAR(20 + 3 + frames, 2 * 60 + 60 + 30, 6) << "the offer's 2 s, the flight, the pause";
   EXPECT_EQ(Granted(), 7);
 }
+
+// Set before the app-wide container reads its remote values, so the whole run is one kind
+// of build.
+struct BuildKind {
+  explicit BuildKind(bool dev) { Application::SetDebugBuild(dev); }
+  ~BuildKind() { Application::SetDebugBuild(false); }
+};
+
+struct RemoteOffer : BuildKind, ScoreScreenTest, ::testing::WithParamInterface<bool> {
+  RemoteOffer() : BuildKind(GetParam()) {}
+};
+
+// After a solved table the offer stands for the active remote "score_bonus_timer": 5 s in
+// the shipped values, 8 s in the development ones.
+TEST_P(RemoteOffer, AfterASolvedTableTheOfferLastsTheRemoteBonusTime) {
+  const float seconds = GetParam() ? 8.0f : 5.0f;
+  PlayLevel("LevelPacks/LevelPack_01", 0);
+  RunFrames(70);  // slid in
+  auto* zone = Resolve<PizzaZone>();
+  zone->StopProcess();
+  for (auto* spot : Resolve<HotSpotPlacer>()->Pool()) zone->SpotChangedState(spot->index(), 0, SPOT_STATE::MATCHED);
+  ASSERT_TRUE(zone->IsSolved());
+  ScoreScreen* screen = Open(7);
+  ASSERT_TRUE(screen);
+  EXPECT_FLOAT_EQ(screen->duration, seconds);
+  int frames = 0;
+  while (!screen->offerCancelled() && frames < 20 * 60) RunFrames(1), ++frames;
+  EXPECT_NEAR(frames, seconds * 60, 2) << "the offer lapses when its time is up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, RemoteOffer, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Development" : "Shipped"; });
 
 TEST_F(ScoreScreenTest, ClosingEarlyGrantsOnceAndClearsTheLevelScore) {
   OfferFor(5);

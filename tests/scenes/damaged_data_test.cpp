@@ -31,6 +31,7 @@
 #include "level_design/level_pack_asset.h"
 #include "level_design/pizza.h"
 #include "navigation/scene_type.h"
+#include "platform/core/json_text.h"
 #include "platform/di/scene_context.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -252,7 +253,13 @@ TEST_P(DamagedData, NeitherAbortsNorHangsAndNamesTheFile) {
     engine->LoadScene(int(SCENE_TYPE::GAME_SCENE));
     for (int frame = 0; frame < 240 && !Application::quitRequested(); ++frame) RunFrames(1);
 
+    // A pack that still reads as an object loses only its bad entries: the shipped levels
+    // left in it, or in the packs after it, are played.
+    const bool packStillReads = c.file.starts_with("LevelPacks/") && c.content && JsonText::Refusal(*c.content).empty() &&
+                                json::accept(*c.content) &&
+                                json::parse(*c.content).is_object();
     if (Application::quitRequested()) {
+      EXPECT_FALSE(packStillReads) << "the game stopped over a bad pack entry";
       EXPECT_EQ(Application::exitStatus(), Scenes::kNoPlayableLevelStatus);
     } else {
       auto* context = SceneContext::Find(scene());

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/resources.h"
+#include "platform/storage/player_prefs.h"
 
 namespace QV::Testing {
 
@@ -40,6 +41,8 @@ EngineTest::EngineTest() {
   Application::SetTargetFrameRate(60);
   Resources::SetRoot(ResourcesDir());
   engine = std::make_unique<Engine>();
+  // As in the launcher: the store commits at the end of every frame.
+  engine->SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
 }
 
 EngineTest::~EngineTest() { engine.reset(); }

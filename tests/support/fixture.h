@@ -1,6 +1,7 @@
 #pragma once
-// The headless test fixture: a fresh engine on a fixed 60 fps clock, a temporary data
-// directory, and a capture of log lines.
+// The headless test fixture: a fresh engine on a fixed 60 fps clock whose frames end with
+// the store's commit as the launcher's do, a temporary data directory, and a capture of
+// log lines.
 #include <gtest/gtest.h>
 
 #include <memory>

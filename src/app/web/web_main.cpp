@@ -3,12 +3,10 @@
 // string (the page turns them into the launcher's arguments); the data directory is a
 // folder the page keeps in the browser's storage, copied out after every durable write.
 //
-// The run is the desktop window's, with four differences the page needs: it cannot
+// The run is the desktop window's, with three differences the page needs: it cannot
 // block (the page's thread must return to the browser between frames), so the systems
-// live on the heap between callbacks; the browser may drop the page at any moment, so
-// what a frame changed in the store is committed at its end; a hidden page pauses the
-// game at once, since the browser sends no more frames to it; and "--fixed-clock" (the page's
-// "fixed=1") gives every frame 1 / the target frame rate and runs the loading scene's
+// live on the heap between callbacks; a hidden page pauses the game at once, since the
+// browser sends no more frames to it; and "--fixed-clock" (the page's "fixed=1") gives every frame 1 / the target frame rate and runs the loading scene's
 // frames at the desktop's headless pace, so that a run matches a headless desktop run
 // frame for frame (autoplay and the browser tests).
 #include <SDL.h>
@@ -163,10 +161,6 @@ bool RunFrame(WebRun& r, double dt) {
     if (shot.frame == r.engine->frameCount() + 1) r.render->RequestScreenshot(shot.file);
   auto t0 = Clock::now();
   r.engine->Frame(dt);
-  // The browser may drop the page at any moment (a reload, a closed tab) without an end:
-  // what the frame changed in the store is committed now (nothing to do when nothing
-  // changed), and the commit copies it out to the browser's storage.
-  PlayerPrefs::Save();
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   r.stats.frameMs.Add(ms);
   ++r.stats.frames;
@@ -305,6 +299,10 @@ int Start(WebRun& r) {
     std::fprintf(stderr, "pizzasling: %s\n", r.render->error().c_str());
     return 3;
   }
+  // The store's stage, as the desktop launcher's: each frame's changes go to the store's
+  // writer (and each commit on to the browser's storage), since the browser may drop the
+  // page at any moment without an end.
+  r.engine->SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
   r.input = std::make_unique<InputSystem>(*r.engine, r.render.get());
   if (r.script) r.input->SetScript(std::move(*r.script));
   if (opt.devBuild) DebugButtons::Install(*r.render);

@@ -140,6 +140,7 @@ void Engine::Frame(double dt) {
   if (stages_[int(FrameStage::Render)]) stages_[int(FrameStage::Render)](dt);
 
   EndOfFrame();
+  if (stages_[int(FrameStage::Store)]) stages_[int(FrameStage::Store)](dt);
   inFrame_ = false;
 }
 

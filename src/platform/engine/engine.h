@@ -3,7 +3,8 @@
 //
 // A frame, always in this order: platform events; the main-thread work queue
 // (MainThreadQueue); physics; start; update; routines; late update; render; end of frame
-// (destructions, then a requested scene load).
+// (destructions, then a requested scene load); the stored data's commit, last, so that it
+// takes every change the frame made.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,8 +19,8 @@
 
 namespace QV {
 
-// Pluggable steps of the platform backends (input, physics, render).
-enum class FrameStage { Events, Physics, Render };
+// Pluggable steps of the platform backends (input, physics, render, storage).
+enum class FrameStage { Events, Physics, Render, Store };
 
 class Engine {
  public:
@@ -92,7 +93,7 @@ class Engine {
   Event<int> sceneLoading_;
   Event<> tearingDown_;
 
-  std::function<void(double)> stages_[3];
+  std::function<void(double)> stages_[4];
   double time_ = 0;
   float delta_ = 0;
   int64_t frames_ = 0;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 namespace fs = std::filesystem;
@@ -71,9 +72,13 @@ std::shared_ptr<const nlohmann::json> LoadJson(std::string_view path) {
   }
   std::string f = Locate(path, {".json"});
   if (f.empty()) return nullptr;
-  auto text = ReadAll(f);
-  if (!text) return nullptr;
-  auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  JsonText::FileRead text = JsonText::ReadFile(f);
+  if (text.status != JsonText::FileRead::Status::Ok) {
+    if (text.status != JsonText::FileRead::Status::Missing)
+      Debug::LogError(Format("Resources :: {0} :: malformed JSON :: {1}", path, text.why));
+    return nullptr;
+  }
+  auto parsed = nlohmann::json::parse(text.text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
     Debug::LogError(Format("Resources :: {0} :: malformed JSON", path));
     return nullptr;

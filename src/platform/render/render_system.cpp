@@ -152,25 +152,37 @@ class RenderSystem::ScreenshotWriter {
     ++pending_;
     changed_.notify_all();
   }
-  void Wait() {
+  void Wait(std::vector<std::pair<std::string, std::string>>& failed) {
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return pending_ == 0; });
     }
-    LogWritten();
+    LogWritten(failed);
   }
-  // Logs the files written or failed since the last call.
-  void LogWritten() {
-    std::vector<std::pair<bool, std::string>> lines;
+  // Logs the files written or failed since the last call; adds the failed ones to `failed`.
+  void LogWritten(std::vector<std::pair<std::string, std::string>>& failed) {
+    std::vector<Outcome> outcomes;
     {
       std::lock_guard lock(mutex_);
-      lines.swap(outcomes_);
+      outcomes.swap(outcomes_);
     }
-    for (auto& [ok, line] : lines) ok ? Debug::Log(line) : Debug::LogError(line);
+    for (auto& o : outcomes) {
+      if (o.why.empty()) {
+        Debug::Log(Format("Screenshot :: {0} :: frame {1}", o.file, o.frame));
+      } else {
+        Debug::LogError(Format("Screenshot :: {0} :: cannot write :: {1}", o.file, o.why));
+        failed.emplace_back(o.file, o.why);
+      }
+    }
   }
 
  private:
   static constexpr size_t kMaxQueued = 2;
+  struct Outcome {
+    std::string file;
+    int64_t frame = 0;
+    std::string why;  // empty: written
+  };
   struct Job {
     PixelImage img;
     std::vector<std::string> files;
@@ -187,10 +199,10 @@ class RenderSystem::ScreenshotWriter {
       changed_.notify_all();
       lock.unlock();
       if (job.bgrx) ToRgba(job.img);
-      std::vector<std::pair<bool, std::string>> lines;
-      for (const auto& file : job.files) lines.push_back(Write(job.img, file, job.frame));
+      std::vector<Outcome> done;
+      for (const auto& file : job.files) done.push_back({file, job.frame, Write(job.img, file)});
       lock.lock();
-      for (auto& l : lines) outcomes_.push_back(std::move(l));
+      for (auto& o : done) outcomes_.push_back(std::move(o));
       --pending_;
       changed_.notify_all();
     }
@@ -202,24 +214,25 @@ class RenderSystem::ScreenshotWriter {
       p[i + 3] = 255;
     }
   }
-  // The log line of the outcome: true with it when written.
-  static std::pair<bool, std::string> Write(const PixelImage& img, const std::string& file, int64_t frame) {
+  // Empty when written, else why not.
+  static std::string Write(const PixelImage& img, const std::string& file) {
     // Whole or not at all: a reader never sees a half-written file under the real name.
     std::string temp = file + ".part";
     std::error_code ec;
     if (img.SavePng(temp)) {
       std::filesystem::rename(temp, file, ec);
-      if (!ec) return {true, Format("Screenshot :: {0} :: frame {1}", file, frame)};
+      if (!ec) return {};
     }
     std::string why = ec ? ec.message() : std::string(SDL_GetError());
+    if (why.empty()) why = "the PNG cannot be saved";
     std::filesystem::remove(temp, ec);
-    return {false, Format("Screenshot :: {0} :: cannot write :: {1}", file, why)};
+    return why;
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;
-  std::vector<std::pair<bool, std::string>> outcomes_;  // not yet logged
+  std::vector<Outcome> outcomes_;  // not yet logged
   int pending_ = 0;  // pushed and not yet written
   bool stop_ = false;
   std::thread thread_;
@@ -551,7 +564,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
     } else if (settings_.prepareOnSceneLoad && (!caches_->ahead.empty() || !caches_->textJobs.empty())) {
       InstallAhead();
     }
-    if (writer_) writer_->LogWritten();
+    if (writer_) writer_->LogWritten(failedScreenshots_);
     for (auto& [error, line] : caches_->disk.TakeLog()) error ? Debug::LogError(line) : Debug::Log(line);
   });
 }
@@ -563,7 +576,7 @@ RenderSystem::~RenderSystem() {
     engine_.SetStage(FrameStage::Render, nullptr);
     engine_.sceneLoaded().UnsubscribeAll(this);
   }
-  if (writer_) writer_->Wait();  // every screenshot written and logged
+  if (writer_) writer_->Wait(failedScreenshots_);  // every screenshot written and logged
   writer_.reset();
   caches_.reset();  // textures before their renderer
   painter_.reset();
@@ -638,7 +651,7 @@ Vector2 RenderSystem::ScreenPointToWindow(Vector2 s) const {
 void RenderSystem::RequestScreenshot(std::string file) { screenshots_.push_back(std::move(file)); }
 
 void RenderSystem::WaitForScreenshots() {
-  if (writer_) writer_->Wait();
+  if (writer_) writer_->Wait(failedScreenshots_);
 }
 
 void RenderSystem::ClearCaches() {
@@ -658,8 +671,10 @@ void RenderSystem::Render() {
       if (!writer_) writer_ = std::make_unique<ScreenshotWriter>();
       writer_->Push(std::move(*img), std::move(screenshots_), engine_.frameCount(), bgrx);
     } else {
-      for (auto& file : screenshots_)
+      for (auto& file : screenshots_) {
         Debug::LogError(Format("Screenshot :: {0} :: cannot read the frame back :: {1}", file, SDL_GetError()));
+        failedScreenshots_.emplace_back(file, "cannot read the frame back");
+      }
     }
     screenshots_.clear();
   }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -57,7 +58,9 @@ struct RenderSettings {
   // False: the render stage draws only frames that write a screenshot (headless runs).
   bool drawEveryFrame = true;
   std::string title = "pizzasling";
-  std::string fontDir = "/usr/share/fonts/truetype/dejavu";
+  // A folder of the DejaVu Sans files; empty: found through fontconfig, else the game's own
+  // copy in the resources' fonts/.
+  std::string fontDir;
   // Where rasterised SVG pictures are kept between runs; empty: nowhere.
   std::string spriteCacheDir;
   // A frame does not wait for an SVG picture still being rasterised (a new scene's first
@@ -133,6 +136,9 @@ class RenderSystem {
   // Blocks until every screenshot read back so far is written (or has failed). The
   // destructor waits too, so files are whole when the process ends.
   void WaitForScreenshots();
+  // The screenshots that could not be read back or written so far (file, why), in order;
+  // complete for the frames drawn once WaitForScreenshots returns.
+  const std::vector<std::pair<std::string, std::string>>& failedScreenshots() const { return failedScreenshots_; }
 
   // ---- Geometry. Output pixels have their origin at the top left of the window. ----
   struct Viewport { int x = 0, y = 0, w = 0, h = 0; };
@@ -214,6 +220,7 @@ class RenderSystem {
   std::unique_ptr<Caches> caches_;
   std::vector<std::string> screenshots_;
   std::unique_ptr<ScreenshotWriter> writer_;
+  std::vector<std::pair<std::string, std::string>> failedScreenshots_;
   Event<> overlay_;
   RenderStats stats_;
 };

@@ -126,7 +126,7 @@ bool Storable(const SDL_Surface* s) {
          s->h > 0 && !SDL_MUSTLOCK(s);
 }
 
-// Asked at the first picture, not before: SDL_image loads at its first call.
+// The version of the SDL_image that rasterises the pictures, asked once.
 uint32_t RasteriserId() {
   static const uint32_t id = [] {
     const SDL_version* v = IMG_Linked_Version();

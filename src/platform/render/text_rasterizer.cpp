@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/engine/resources.h"
 
 namespace QV {
 
@@ -39,7 +40,7 @@ TextRasterizer::~TextRasterizer() {
 }
 
 TTF_Font* TextRasterizer::Font(bool bold, bool italic, int px) {
-  // Started at the first font, so that a run that shows no text never loads SDL_ttf.
+  // Started at the first font, so that a run that shows no text never starts SDL_ttf.
   if (!ttfTried_) {
     ttfTried_ = true;
     ttfReady_ = TTF_Init() == 0;  // counted: pairs with the TTF_Quit below
@@ -50,13 +51,28 @@ TTF_Font* TextRasterizer::Font(bool bold, bool italic, int px) {
   int face = (bold ? 1 : 0) + (italic ? 2 : 0);
   auto key = std::make_pair(face, px);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  std::string file = (std::filesystem::path(dir_) / kFaces[face]).string();
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-  if (!f && face != (bold ? 1 : 0)) {
-    // No oblique face on disk: slant the upright one.
-    file = (std::filesystem::path(dir_) / kFaces[bold ? 1 : 0]).string();
+  TTF_Font* f = nullptr;
+  std::string file;
+  if (!dir_.empty()) {
+    file = (std::filesystem::path(dir_) / kFaces[face]).string();
     f = TTF_OpenFont(file.c_str(), px);
-    if (f) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+    if (!f && face != (bold ? 1 : 0)) {
+      // No oblique face on disk: slant the upright one.
+      file = (std::filesystem::path(dir_) / kFaces[bold ? 1 : 0]).string();
+      f = TTF_OpenFont(file.c_str(), px);
+      if (f) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+    }
+  } else {
+    if (!files_[size_t(face)]) {
+      FontFile found = FindTextFont(bold, italic, (std::filesystem::path(Resources::root()) / "fonts").string());
+      Debug::Log(Format("Text :: font :: {0}{1} :: {2}", found.file, found.slant ? " (slanted)" : "",
+                        found.shipped ? "the game's own copy: fontconfig has no DejaVu Sans" : "from fontconfig"));
+      files_[size_t(face)] = std::move(found);
+    }
+    const FontFile& found = *files_[size_t(face)];
+    file = found.file;
+    f = TTF_OpenFont(file.c_str(), px);
+    if (f && found.slant) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
   }
   if (!f) {
     if (!warned_) Debug::LogError(Format("Text :: cannot open font {0} :: {1}", file, TTF_GetError()));

@@ -1,12 +1,16 @@
 #pragma once
 // Lays out text runs in lines and renders them with SDL_ttf into one surface. Internal
-// to the renderer; the fonts are DejaVu Sans (regular, bold, oblique, bold oblique).
+// to the renderer; the fonts are DejaVu Sans (regular, bold, oblique, bold oblique), from a
+// folder given, else found through fontconfig or the game's own copy (font_files.h).
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/font_files.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/text_style.h"
 
@@ -17,7 +21,8 @@ namespace QV {
 
 class TextRasterizer {
  public:
-  explicit TextRasterizer(std::string fontDir);
+  // fontDir: a folder of the four DejaVu Sans files; empty: as found (see above).
+  explicit TextRasterizer(std::string fontDir = {});
   ~TextRasterizer();
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
@@ -36,6 +41,7 @@ class TextRasterizer {
   TTF_Font* Font(bool bold, bool italic, int px);
 
   std::string dir_;
+  std::array<std::optional<FontFile>, 4> files_;  // each face's file, once found
   bool ttfTried_ = false;  // TTF_Init called (at the first font)
   bool ttfReady_ = false;
   bool warned_ = false;

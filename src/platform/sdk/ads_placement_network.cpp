@@ -102,9 +102,9 @@ std::shared_ptr<PlacementContent> GetPlacementContent(const std::string& placeme
   return std::make_shared<PlacementContent>(placementId, showable, IsRewardedPlacement(placementId));
 }
 
-void PlacementContent::Show(std::function<void(ShowResult)> finished) {
+bool PlacementContent::Show(std::function<void(ShowResult)> finished) {
   AdOverlay* overlay = AdOverlay::Get();
-  if (!showable_ || !overlay || overlay->showing()) return;
+  if (!showable_ || !overlay || overlay->showing()) return false;
   const AdNetworkBehaviour b = Runtime().behaviour();
   FullScreenAd ad{"selvan", rewarded_, rewarded_ ? b.videoSeconds : b.interstitialSeconds, b.interstitialSeconds, false};
   ForcedResult forced = ForcedResult::None;
@@ -130,6 +130,7 @@ void PlacementContent::Show(std::function<void(ShowResult)> finished) {
     if (finished) finished(result);
   });
   showable_ = false;
+  return true;
 }
 
 void ShowBanner(const std::string& placementId) {

@@ -33,9 +33,9 @@ class PlacementContent {
       : placementId_(std::move(placementId)), showable_(showable), rewarded_(rewarded) {}
   bool IsShowable() const { return showable_; }
   bool rewarded() const { return rewarded_; }
-  // Shows it full screen; `finished` runs on the main thread when it ends. Nothing (and
-  // no callback) unless showable, or while another ad is up.
-  void Show(std::function<void(ShowResult)> finished);
+  // Shows it full screen and returns true; `finished` runs later, on the main thread, when
+  // it ends. False (nothing shown, no callback) unless showable, or while another ad is up.
+  bool Show(std::function<void(ShowResult)> finished);
 
  private:
   std::string placementId_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/engine/resources.h"
 #include "platform/sdk/remote_source.h"
@@ -41,6 +42,8 @@ void RemoteConfig::SetDefaults(Values defaults) {
 }
 
 std::optional<Values> RemoteConfig::ParseDocument(std::string_view text, std::string& why) {
+  why = JsonText::Refusal(text);
+  if (!why.empty()) return std::nullopt;
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     why = text.empty() ? "empty document" : "not JSON";
@@ -57,11 +60,18 @@ std::optional<Values> RemoteConfig::ParseDocument(std::string_view text, std::st
 
 void RemoteConfig::LoadCache() {
   if (cacheFile_.empty()) return;
-  auto bytes = ReadFile(cacheFile_);
-  if (!bytes) return;
-  nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  using Status = JsonText::FileRead::Status;
+  JsonText::FileRead read = JsonText::ReadFile(cacheFile_);
+  if (read.status == Status::Missing) return;
+  if (read.status == Status::Unreadable) {
+    Debug::LogError(Format("RemoteConfig :: cache :: {0} :: {1}", cacheFile_, read.why));
+    return;
+  }
+  nlohmann::json doc;
+  if (read.status == Status::Ok) doc = nlohmann::json::parse(read.text, nullptr, false);
   std::string why;
-  if (doc.is_discarded() || !doc.is_object()) why = "not a JSON object";
+  if (read.status == Status::Refused) why = read.why;
+  else if (doc.is_discarded() || !doc.is_object()) why = "not a JSON object";
   else if (!doc.contains("values") || !doc["values"].is_object()) why = "no \"values\" object";
   else if (!doc.contains("fetched_at") || !doc["fetched_at"].is_number_integer()) why = "no whole \"fetched_at\" time";
   if (!why.empty()) {

@@ -1,10 +1,13 @@
 #include "platform/sdk/remote_source.h"
 
+#ifndef __EMSCRIPTEN__  // the browser build reads URLs with the browser's fetch
+#include <curl/curl.h>
+#endif
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/format.h"
+#include "platform/core/json_text.h"
 #include "platform/sdk/http_client.h"
 
 #ifdef __EMSCRIPTEN__
@@ -23,7 +26,7 @@ namespace QV::Sdk {
 namespace {
 
 // A remote document is small; anything far larger is not ours.
-constexpr size_t kMaxBody = 1 << 20;
+constexpr size_t kMaxBody = JsonText::kMaxBytes;
 
 #ifdef __EMSCRIPTEN__
 // The browser's fetch runs on the page's thread and answers there, into the request's
@@ -139,34 +142,33 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const std::atomic<bool>& cancelled,
              std::string& body, std::string& why) {
-  const HttpClient* http = LoadHttpClient(&why);
-  if (!http) return false;
-  CURL* curl = http->easyInit();
+  if (!StartHttpClient(&why)) return false;
+  CURL* curl = curl_easy_init();
   if (!curl) {
     why = "the HTTP client cannot start";
     return false;
   }
   Transfer t{&body, &cancelled};
   char error[CURL_ERROR_SIZE] = {};
-  http->easySetopt(curl, CURLOPT_URL, url.c_str());
-  http->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
-  http->easySetopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  http->easySetopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-  http->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
-  http->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  http->easySetopt(curl, CURLOPT_MAXREDIRS, 3L);
-  http->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  http->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  http->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
-  http->easySetopt(curl, CURLOPT_WRITEDATA, &t);
-  http->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  http->easySetopt(curl, CURLOPT_XFERINFODATA, &t);
-  http->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
-  http->easySetopt(curl, CURLOPT_ERRORBUFFER, error);
-  CURLcode rc = http->easyPerform(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  CURLcode rc = curl_easy_perform(curl);
   long status = 0;
-  http->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  http->easyCleanup(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
 
   if (rc == CURLE_OK && status >= 200 && status < 300) return true;
   body.clear();
@@ -174,36 +176,21 @@ bool ReadUrl(const std::string& url, std::chrono::milliseconds timeout, const st
   else if (t.tooLarge) why = Format("the answer is larger than {0} bytes", kMaxBody);
   else if (rc == CURLE_ABORTED_BY_CALLBACK) why = "cancelled";
   else if (rc == CURLE_OPERATION_TIMEDOUT) why = Format("no answer within {0} ms", timeout.count());
-  else why = *error ? std::string(error) : std::string(http->easyStrerror(rc));
+  else why = *error ? std::string(error) : std::string(curl_easy_strerror(rc));
   return false;
 }
 
 #endif  // __EMSCRIPTEN__
 
 bool ReadLocalFile(const std::string& path, std::string& body, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "a folder, not a file";
-    return false;
+  // Only a regular file, and never more of it than a document can hold: a device such as
+  // /dev/zero would otherwise be read until memory runs out.
+  JsonText::FileRead read = JsonText::ReadFile(path);
+  switch (read.status) {
+    case JsonText::FileRead::Status::Ok: body = std::move(read.text); return true;
+    case JsonText::FileRead::Status::Missing: why = "cannot open the file"; return false;
+    default: why = read.why; return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open the file";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    why = "cannot read the file";
-    return false;
-  }
-  body = s.str();
-  if (body.size() > kMaxBody) {
-    body.clear();
-    why = Format("the file is larger than {0} bytes", kMaxBody);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

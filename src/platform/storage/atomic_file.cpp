@@ -1,6 +1,7 @@
 #include "platform/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,7 +85,52 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 #endif
 }
 
+// The pid of a temporary's name "<name>.tmp-<pid>-<n>", or 0 when the name is not one.
+pid_t TemporaryPid(const std::string& name) {
+  const size_t tag = name.rfind(".tmp-");
+  if (tag == std::string::npos || tag == 0) return 0;
+  const size_t dash = name.find('-', tag + 5);
+  auto digits = [&](size_t from, size_t to) {
+    return to > from && std::all_of(name.begin() + long(from), name.begin() + long(to), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string::npos || !digits(tag + 5, dash) || !digits(dash + 1, name.size()) || dash - tag - 5 > 9) return 0;
+  return pid_t(std::stol(name.substr(tag + 5, dash - tag - 5)));
+}
+
+std::string ExeOf(const std::string& proc) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/" + proc + "/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+// Whether a running copy of this program has that pid: its temporaries may be in use.
+bool RunningCopyOfUs(pid_t pid) {
+  if (pid == ::getpid()) return true;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;  // no such process
+  static const std::string self = ExeOf("self");
+  const std::string exe = ExeOf(std::to_string(pid));
+  // Unreadable (another user's process, a zombie): it might be one; leave its files.
+  return exe.empty() || self.empty() || exe == self;
+}
+
 }  // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const pid_t pid = TemporaryPid(name);
+    if (pid <= 0 || !entry.is_regular_file(ec) || RunningCopyOfUs(pid)) continue;
+    if (::unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      Debug::LogWarning(Format("Storage :: stale temporary removed :: {0} :: its writer, pid {1}, no longer runs", entry.path().string(), pid));
+    } else {
+      Debug::LogError(Format("Storage :: cannot remove stale temporary :: {0} :: {1}", entry.path().string(), std::strerror(errno)));
+    }
+  }
+  return removed;
+}
 
 // Whether the file holds exactly these bytes already. Every write of ours is made durable,
 // so such a file needs no new copy: that spares two syncs, milliseconds each, which a game

@@ -29,4 +29,10 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
                                                std::string_view reason);
 
+// Removes what WriteFileAtomic leaves behind when its process dies mid-write: the files
+// "<name>.tmp-<pid>-<n>" directly in `dir` whose process is gone, or whose pid now
+// belongs to another program. Those of a running copy of this program (this process
+// included) may be in use and stay. Each removal is logged; returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& dir);
+
 }  // namespace QV

@@ -102,6 +102,9 @@ AdKeys AdsServicesInstaller::GatherKeys() {
 
 IAdsProvider* AdsServicesInstaller::Provider() {
   if (!provider_) {
+    // The network's keys are gathered first, also when no provider follows, so an unknown
+    // service is reported for the keys and for the provider.
+    container_->Resolve<AdKeys>();
     provider_ = InitializeProvider();
     if (auto* component = dynamic_cast<Component*>(*provider_))
       container_->Resolve<ProviderTeardown>()->provider = HandleOf(component);

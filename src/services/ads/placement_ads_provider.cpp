@@ -55,10 +55,13 @@ Routine PlacementAdsProvider::InterstitialRequest() {
   auto content = Network::GetPlacementContent(id);
   Log("AdService :: {0} :: Interstitial loaded");
   if (!content->IsShowable()) co_return;
-  interstitialVisibilityFlag = true;
-  content->Show([h = HandleOf(this)](ShowResult result) {
-    if (PlacementAdsProvider* self = h.get()) self->InterstitialFinished(result);
-  });
+  // Refused while another ad is up: then it never counts as visible.
+  if (content->Show([h = HandleOf(this)](ShowResult result) {
+        if (PlacementAdsProvider* self = h.get()) self->InterstitialFinished(result);
+      }))
+    interstitialVisibilityFlag = true;
+  else
+    Log("AdService :: {0} :: Interstitial not shown :: another ad is up");
 }
 
 Routine PlacementAdsProvider::RewardedRequest() {

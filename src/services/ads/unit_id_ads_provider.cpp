@@ -200,10 +200,15 @@ void UnitIdAdsProvider::ShowDesignatedInterstitial() {
 void UnitIdAdsProvider::ShowInterstitial() {
   std::shared_ptr<InterstitialAd> view = shared_->Interstitial();
   if (!view || !view->IsLoaded()) return;
+  // Shown first: a show the network refuses (another ad is up) must leave the count, the
+  // sound and the visibility as they were. Its close cannot come before this returns.
+  if (!view->Show()) {
+    Debug::Log(Format("AdService :: {0} :: Interstitial not shown :: another ad is up", shared_->service));
+    return;
+  }
   if (offerScenario_) offerScenario_->ResetDesignatedInterstitialTimer();
   if (player) player->Mute();
   interstitialVisibilityFlag = true;
-  if (!view->Show()) InterstitialHidden();  // another ad is up
 }
 
 void UnitIdAdsProvider::InterstitialHidden() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "services/remote_config/ads_config.h"
 #include "services/remote_config/daily_challenge_values.h"
@@ -24,6 +25,10 @@ class Payload {
   Payload(std::string_view text, std::string_view key) : key_(key) {
     if (text.empty()) {
       Debug::LogWarning(Format("RemoteConfig :: {0} :: no value :: zero values in use", key_));
+      return;
+    }
+    if (std::string why = JsonText::Refusal(text); !why.empty()) {
+      Debug::LogError(Format("RemoteConfig :: {0} :: malformed value :: {1} :: zero values in use", key_, why));
       return;
     }
     doc_ = json::parse(text, nullptr, false);

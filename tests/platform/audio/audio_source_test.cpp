@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -34,6 +36,16 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
     SDL_Delay(5);
   }
   return done();
+}
+
+// Bytes the device has been given, counted on the audio thread.
+std::atomic<long long> g_mixedBytes{0};
+void CountMixed(void*, Uint8*, int len) { g_mixedBytes += len; }
+
+// Whether the device has been given `seconds` of sound from now on, within 5 s.
+bool WaitForMixed(const AudioSystem& sys, double seconds) {
+  const long long want = g_mixedBytes + (long long)(seconds * sys.frequency()) * sys.outputChannels() * 2;
+  return WaitUntil([&] { return g_mixedBytes >= want; }, 5000);
 }
 
 struct AudioSourceTest : Testing::EngineTest {
@@ -103,7 +115,9 @@ TEST_F(AudioSourceTest, MuteSilencesWithoutStoppingAndStopEndsEverything) {
   EXPECT_EQ(sounding[1].volume, 128);
   EXPECT_EQ(sounding[2].volume, 64);
 
-  SDL_Delay(300);
+  Mix_SetPostMix(CountMixed, nullptr);
+  ASSERT_TRUE(WaitForMixed(sys, 0.3)) << "more than the loop's clip of sound";
+  Mix_SetPostMix(nullptr, nullptr);
   EXPECT_TRUE(source->isPlaying()) << "a loop outlasts its clip";
   source->Stop();
   EXPECT_FALSE(source->isPlaying());

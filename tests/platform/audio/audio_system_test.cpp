@@ -69,11 +69,14 @@ TEST(AudioSystemTest, EachOutputChannelCarriesTheMonoSamples) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], clip->samples[i / ch]) << i;
 }
 
-// The loudest sample of what the device was given, read on the audio thread.
+// The loudest sample of what the device was given, and the mix passes it came from, read
+// on the audio thread.
 std::atomic<int> g_loudest{0};
+std::atomic<int> g_passes{0};
 void NoteLoudest(void*, Uint8* stream, int len) {
   auto* s = reinterpret_cast<const int16_t*>(stream);
   for (int i = 0; i < len / 2; ++i) g_loudest = std::max(g_loudest.load(), std::abs(int(s[i])));
+  ++g_passes;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
@@ -98,10 +101,13 @@ TEST(AudioSystemTest, AGainAboveOneIsHeardScaledAndClipped) {
     AudioVoice v = sys.Start(clip, c.factor, /*loop=*/true, /*muted=*/false);
     ASSERT_GE(v.channel, 0);
     EXPECT_EQ(Mix_GetChunk(v.channel), sys.ChunkFor(clip)) << "no scaled copy";
-    SDL_Delay(60);  // what was mixed before the start
+    // Two passes on, the one under way at the start is over: from then on every pass
+    // holds the voice alone.
+    const int started = g_passes;
+    ASSERT_TRUE(WaitUntil([&] { return g_passes >= started + 2; }, 5000)) << "the device mixes nothing";
     g_loudest = 0;
-    EXPECT_TRUE(WaitUntil([] { return g_loudest > 0; }, 2000));
-    SDL_Delay(60);
+    const int counted = g_passes;
+    ASSERT_TRUE(WaitUntil([&] { return g_passes >= counted + 2; }, 5000));
     EXPECT_EQ(g_loudest.load(), c.heard) << "factor " << c.factor;
     sys.Halt(v);
   }

@@ -36,6 +36,9 @@ TEST_F(ResourcesTest, JsonAndTextByPathCachedAndAbsentWhenMissingOrMalformed) {
   EXPECT_EQ(Resources::LoadJson("Levels/Level_09"), nullptr);
   EXPECT_EQ(Resources::LoadJson("Levels/broken"), nullptr);
   EXPECT_TRUE(log.Contains("Resources :: Levels/broken :: malformed JSON"));
+  Put("Deep/deep.json", R"({"reward": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  EXPECT_EQ(Resources::LoadJson("Deep/deep"), nullptr);
+  EXPECT_TRUE(log.Contains("Resources :: Deep/deep :: malformed JSON :: nested deeper than 64 levels"));
   EXPECT_EQ(Resources::LoadText("ranks"), std::optional<std::string>("1 10\n2 30\n"));
   EXPECT_FALSE(Resources::LoadText("nothing"));
 }

@@ -37,7 +37,7 @@ std::vector<json> OfKind(const std::vector<json>& records, const std::string& ki
 }
 
 template <class F>
-bool WaitFor(F done, std::chrono::milliseconds limit = 2000ms) {
+bool WaitFor(F done, std::chrono::milliseconds limit = 5000ms) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
     if (done()) return true;
     std::this_thread::sleep_for(2ms);

@@ -29,6 +29,8 @@ using Testing::LogCapture;
 using Testing::TempDir;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+// A JSON value nested far past any stack's reach if parsed or written recursively.
+std::string DeepValue(int depth = 100000) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -113,24 +115,34 @@ TEST_F(AppPlatformTest, DependencyCheckCompletesOnAWorkerAfterItsDelayWithTheCon
   }
 }
 
-// The check begun at the app's launch: the first one asked for after it waits only for
-// what is left of its delay, the next ones the whole delay; a host waiting on the workers
-// wakes when the completion's job ends, not at its timeout.
+// The check begun at the app's launch: the first one asked for after it completes a whole
+// delay after the launch, so it waits only for what is left; the next ones wait the whole
+// delay. A host waiting on the workers wakes when the completion's job ends, not at its
+// timeout.
 TEST_F(AppPlatformTest, TheFirstCheckAfterTheLaunchWaitsOnlyForTheRestOfItsDelay) {
-  settings.dependencyCheckDelay = 300ms;
+  constexpr auto kDelay = 500ms;
+  settings.dependencyCheckDelay = kDelay;
   AppPlatform platform(settings);
   MarkAppLaunch();
-  std::this_thread::sleep_for(200ms);
-  for (auto [least, most] : {std::pair{0ms, 250ms}, std::pair{300ms, 5000ms}}) {
+  const auto launch = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(300ms);  // the game asks once part of the delay has passed
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first check" : "later check");
     Completion<DependencyStatus> checked;
     const std::uint64_t mark = WorkDoneMark();
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     platform.CheckAndFixDependenciesAsync(checked.Callback());
     WaitForWorkDone(mark, 5s);
-    auto took = std::chrono::steady_clock::now() - start;
+    const auto end = std::chrono::steady_clock::now();
+    ASSERT_NE(WorkDoneMark(), mark) << "no job ended within 5 s";
     EXPECT_TRUE(checked.Wait(0ms)) << "the wait ended before the completion had run";
-    EXPECT_GE(took, least);
-    EXPECT_LT(took, most);
+    if (first) {
+      EXPECT_GE(end - launch, kDelay) << "a whole delay after the launch";
+      EXPECT_LT(end - start, kDelay) << "but less than one after the request";
+    } else {
+      EXPECT_GE(end - start, kDelay);
+    }
+    EXPECT_LT(end - start, 3s) << "woken by the job's end, well before the 5 s timeout";
   }
 }
 
@@ -173,6 +185,10 @@ TEST_F(AppPlatformTest, AFailedFetchKeepsTheValuesOfTheLastGoodOneAndChangesNoFi
       {"not JSON", [](AppPlatformTest& t) { WriteText(t.source, R"({"ads_params": )"); }, "malformed document :: not JSON"},
       {"empty", [](AppPlatformTest& t) { WriteText(t.source, ""); }, "malformed document :: empty document"},
       {"an array", [](AppPlatformTest& t) { WriteText(t.source, "[1, 2]"); }, "malformed document :: not a JSON object"},
+      {"nested too deep", [](AppPlatformTest& t) { WriteText(t.source, R"({"k": )" + DeepValue() + "}"); }, "nested deeper than 64 levels"},
+      {"too large", [](AppPlatformTest& t) { WriteText(t.source, std::string((1 << 20) + 1, ' ')); }, "larger than 1048576 bytes"},
+      // Endless: read whole, it would take all memory.
+      {"a device", [](AppPlatformTest& t) { fs::remove(t.source), fs::create_symlink("/dev/zero", t.source); }, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,16 +258,26 @@ TEST_F(AppPlatformTest, ACacheWithinTheExpiryFromTheSameSourceAnswersWithoutRead
 }
 
 TEST_F(AppPlatformTest, ADamagedCacheIsMovedAsideAndLogged) {
-  WriteText(cache, "{ not json");
-  AppPlatform platform(settings);
-  EXPECT_FALSE(platform.remoteConfig().hasRemoteValues());
-  EXPECT_FALSE(fs::exists(cache));
-  int aside = 0;
-  for (auto& e : fs::directory_iterator(dir.path())) aside += e.path().filename().string().starts_with(std::string(kRemoteConfigCacheFile) + ".damaged-");
-  EXPECT_EQ(aside, 1);
-  bool logged = false;
-  for (const auto& line : log.lines()) logged |= line.find("RemoteConfig :: cache :: not a JSON object") != std::string::npos;
-  EXPECT_TRUE(logged);
+  const std::pair<std::string, const char*> cases[] = {
+      {"{ not json", "RemoteConfig :: cache :: not a JSON object"},
+      // Left in place, this one would stop every later start too.
+      {R"({"fetched_at": 1, "values": {"k": )" + DeepValue() + "}}", "RemoteConfig :: cache :: nested deeper than 64 levels"},
+  };
+  for (const auto& [text, line] : cases) {
+    SCOPED_TRACE(line);
+    for (auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    log.Clear();
+    WriteText(cache, text);
+    AppPlatform platform(settings);
+    EXPECT_FALSE(platform.remoteConfig().hasRemoteValues());
+    EXPECT_FALSE(fs::exists(cache));
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) aside += e.path().filename().string().starts_with(std::string(kRemoteConfigCacheFile) + ".damaged-");
+    EXPECT_EQ(aside, 1);
+    bool logged = false;
+    for (const auto& l : log.lines()) logged |= l.find(line) != std::string::npos;
+    EXPECT_TRUE(logged);
+  }
 }
 
 // A local port nobody listens on: bound once, then closed.
@@ -274,8 +300,13 @@ class LocalServer {
     server_.Get("/config", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"k": "served"})", "application/json");
     });
+    server_.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"k": )" + DeepValue(400000) + "}", "application/json");  // under the size limit
+    });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
+      slowAsked_ = true;
+      asked_.notify_all();
       release_.wait_for(lock, 3s, [this] { return released_; });
       res.set_content(R"({"k": "late"})", "application/json");
     });
@@ -293,6 +324,11 @@ class LocalServer {
     thread_.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // Whether a request for "/slow" has reached the server within the time.
+  bool WaitForSlowRequest(std::chrono::milliseconds within) {
+    std::unique_lock lock(mutex_);
+    return asked_.wait_for(lock, within, [this] { return slowAsked_; });
+  }
   int port() const { return port_; }
 
  private:
@@ -300,8 +336,8 @@ class LocalServer {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable release_;
-  bool released_ = false;
+  std::condition_variable release_, asked_;
+  bool released_ = false, slowAsked_ = false;
 };
 
 TEST_F(AppPlatformTest, AnHttpSourceIsFetchedAndItsErrorsFailTheFetch) {
@@ -322,6 +358,7 @@ TEST_F(AppPlatformTest, AnHttpSourceIsFetchedAndItsErrorsFailTheFetch) {
   const Case cases[] = {
       {server.Url("/missing"), "HTTP status 404"},
       {server.Url("/slow"), "no answer within 300 ms"},
+      {server.Url("/deep"), "malformed document :: nested deeper than 64 levels"},
       {"http://127.0.0.1:" + std::to_string(closedPort) + "/config", "127.0.0.1"},
   };
   settings.fetchTimeout = 300ms;
@@ -345,7 +382,7 @@ TEST_F(AppPlatformTest, ShutdownCancelsAFetchUnderWayAndDropsItsCompletion) {
   Completion<FetchResult> fetched;
   auto platform = std::make_unique<AppPlatform>(settings);
   platform->remoteConfig().FetchAsync(0s, [&](const FetchResult& r) { fetched.Callback()(r); });
-  std::this_thread::sleep_for(50ms);  // the request is out
+  ASSERT_TRUE(server.WaitForSlowRequest(5000ms)) << "the request never reached the server";
   auto start = std::chrono::steady_clock::now();
   platform.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

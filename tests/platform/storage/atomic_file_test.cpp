@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,46 @@ TEST_F(AtomicFileTest, MissingDirectoryFails) {
   EXPECT_FALSE(WriteFileAtomic(missing, Bytes{1}));
   EXPECT_FALSE(fs::exists(missing.parent_path()));
   EXPECT_TRUE(LoggedStartingWith("Storage :: cannot write file :: "));
+}
+
+// A process killed between creating its temporary and renaming it leaves the temporary:
+// the next start removes it unless a running copy of the program may still write it.
+TEST_F(AtomicFileTest, StaleTemporariesGoAndThoseOfARunningCopyStay) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const pid_t copy = fork();  // this program, running
+  if (copy == 0) {
+    pause();
+    _exit(0);
+  }
+  const pid_t other = fork();  // another program, running
+  if (other == 0) {
+    execl("/bin/sleep", "sleep", "30", nullptr);
+    _exit(1);
+  }
+  // Until the exec has happened, the child is still this program.
+  for (int i = 0; i < 500 && fs::read_symlink("/proc/" + std::to_string(other) + "/exe") == fs::read_symlink("/proc/self/exe"); ++i)
+    usleep(2000);
+  auto temp = [](const std::string& name, pid_t pid, int n) { return name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n); };
+  const std::vector<std::string> stale = {temp("daily.dat", dead, 0), temp("remote_config.cache.json", other, 7)};
+  const std::vector<std::string> kept = {temp("daily.dat", copy, 1), temp("daily.dat", getpid(), 2), "daily.dat",
+                                         "daily.dat.tmp-x-1", "daily.dat.tmp-12", ".tmp-1-1", "a.tmp-1-"};
+  for (const auto& name : stale) std::ofstream(dir.File(name)) << "half";
+  for (const auto& name : kept) std::ofstream(dir.File(name)) << "keep";
+  fs::create_directory(dir.File(temp("folder", dead, 3)));
+
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 2);
+  kill(copy, SIGKILL);
+  kill(other, SIGKILL);
+  waitpid(copy, nullptr, 0);
+  waitpid(other, nullptr, 0);
+  std::vector<std::string> left = kept;
+  left.push_back(temp("folder", dead, 3));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Listing(), left);
+  for (const auto& name : stale)
+    EXPECT_TRUE(LoggedStartingWith("Storage :: stale temporary removed :: " + dir.File(name))) << name;
 }
 
 TEST_F(AtomicFileTest, MoveAsideKeepsEveryDamagedCopy) {

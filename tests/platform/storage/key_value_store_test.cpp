@@ -4,24 +4,48 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/storage/write_failure.h"
+#include "platform/storage/store_on_disk.h"
 #include "support/fixture.h"
+
+// Counts the allocations of each thread, for the steady-frame test below. (The compiler
+// cannot tell that the replaced new and delete match.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+thread_local size_t t_allocations = 0;
+}
+void* operator new(size_t n) {
+  ++t_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace QV {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using Testing::Eventually;
+using Testing::OnDisk;
 
 class KeyValueStoreTest : public ::testing::Test {
  protected:
@@ -77,6 +101,18 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopen) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The transactions committed to the file so far: the write-ahead log's index (the -shm
+// file) starts with a header whose third 32-bit word, in native order, SQLite bumps once
+// per transaction.
+uint32_t Transactions(const fs::path& file) {
+  fs::path shm = file;
+  shm += "-shm";
+  auto bytes = ReadFile(shm);
+  uint32_t count = 0;
+  if (bytes && bytes->size() >= 12) std::memcpy(&count, bytes->data() + 8, sizeof count);
+  return count;
+}
+
 // Runs `work` on a store in a child process that is then killed: no destructor,
 // no save on close.
 void RunAndKill(const fs::path& file, const std::function<bool(KeyValueStore&)>& work) {
@@ -93,18 +129,140 @@ void RunAndKill(const fs::path& file, const std::function<bool(KeyValueStore&)>&
   ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
 }
 
-TEST_F(KeyValueStoreTest, OnlySavedChangesSurviveAKilledProcess) {
-  RunAndKill(file(), [](KeyValueStore& s) {
+TEST_F(KeyValueStoreTest, OnlyCommittedChangesSurviveAKilledProcess) {
+  const fs::path at = file();
+  RunAndKill(at, [at](KeyValueStore& s) {
     s.SetInt("saved", 1);
+    s.SetInt("gone", 1);
     bool saved = s.Save();
+    // A frame's changes, handed over at its end: neither a save nor a close follows.
+    s.SetInt("saved", 2);
+    s.SetInt("earned", 5);
+    s.DeleteKey("gone");
+    s.Commit();
+    bool committed = Eventually([&] {
+      auto disk = OnDisk(at);
+      return disk["saved"] == 2 && disk["earned"] == 5 && !disk.count("gone");
+    });
+    // The next frame's, never handed over.
     s.SetInt("saved", 3);
     s.SetInt("unsaved", 2);
-    return saved;
+    return saved && committed;
   });
   KeyValueStore s;
   ASSERT_TRUE(s.Open(file()));
-  EXPECT_EQ(s.GetInt("saved"), 1);
+  EXPECT_EQ(s.GetInt("saved"), 2);
+  EXPECT_EQ(s.GetInt("earned"), 5);
+  EXPECT_FALSE(s.HasKey("gone"));
   EXPECT_FALSE(s.HasKey("unsaved"));
+}
+
+TEST_F(KeyValueStoreTest, AFramesChangesAreOneTransactionAndTheFrameNeverWaitsForTheDisk) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.Open(file()));
+  s.SetInt("sause", 1);
+  ASSERT_TRUE(s.Save());
+  const uint32_t before = Transactions(file());
+  for (int i = 0; i < 20; ++i) s.SetInt("key" + std::to_string(i), i);
+  s.DeleteKey("sause");
+  s.Commit();
+  ASSERT_TRUE(s.Save());  // waits for the commit; nothing is left to write
+  EXPECT_EQ(Transactions(file()), before + 1);
+  // Frames that change nothing write nothing, nor does setting a value it already has.
+  s.Commit();
+  s.SetInt("key3", 3);
+  s.Commit();
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(Transactions(file()), before + 1);
+
+  // A slow disk: another connection holds the write lock, and the writer waits for it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const uint32_t held = Transactions(file());
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int frame = 1; frame <= 5; ++frame) {
+    s.SetInt("frame", frame);
+    s.SetInt("key" + std::to_string(frame), -frame);
+    s.Commit();
+  }
+  const auto spent = std::chrono::steady_clock::now() - t0;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(s.Save());
+  EXPECT_LT(spent, std::chrono::milliseconds(100)) << "the frames went on while the writer waited";
+  EXPECT_EQ(Transactions(file()), held + 2) << "the first frame's commit, then one for the four frames that came meanwhile";
+  auto disk = OnDisk(file());
+  EXPECT_EQ(disk["frame"], 5);
+  for (int frame = 1; frame <= 5; ++frame) EXPECT_EQ(disk["key" + std::to_string(frame)], -frame);
+  EXPECT_EQ(disk["key7"], 7);
+  EXPECT_FALSE(disk.count("sause"));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(KeyValueStoreTest, AFailedCommitStaysPendingAndIsReportedOnce) {
+  int reports = 0;
+  Storage::SetWriteFailureHandler([&](const std::string&, const std::string&) { ++reports; });
+  KeyValueStore s;
+  ASSERT_TRUE(s.Open(file()));
+  s.SetInt("sause", 1);
+  ASSERT_TRUE(s.Save());
+  // The table goes from under the store: every write fails until it is back.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "DROP TABLE kv", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.SetInt("earned", 5);
+  s.Commit();
+  s.SetInt("rank", 2);
+  EXPECT_FALSE(s.Save());
+  s.SetInt("sause", 3);
+  s.Commit();
+  EXPECT_FALSE(s.Save());
+  EXPECT_EQ(reports, 1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("KeyValueStore :: save failed :: " + file().string() + " :: write :: no such table: kv", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(s.GetInt("earned"), 5) << "the view keeps the changes";
+
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_TRUE(s.Save());
+  EXPECT_EQ(OnDisk(file()), (std::map<std::string, int64_t>{{"earned", 5}, {"rank", 2}, {"sause", 3}}));
+  EXPECT_EQ(reports, 1);
+
+  // What cannot be written by the close is said so.
+  ASSERT_EQ(sqlite3_exec(other, "DROP TABLE kv", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  s.SetInt("rank", 3);
+  s.Close();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[2], "KeyValueStore :: closed with changes not written :: " + file().string() + " :: 1 entries");
+  Storage::SetWriteFailureHandler(nullptr);
+}
+
+TEST_F(KeyValueStoreTest, SteadyFramesAllocateNothing) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.Open(file()));
+  const std::vector<std::string> keys = {"sause", "score", "max_level", "rank_level", "a_rather_long_key_of_a_level_record"};
+  for (const auto& key : keys) s.SetInt(key, 0);
+  ASSERT_TRUE(s.Save());
+  auto frames = [&](int from, int to) {
+    for (int frame = from; frame < to; ++frame) {
+      // Most frames change nothing; some change a few known keys.
+      if (frame % 3 == 0)
+        for (size_t k = 0; k < keys.size(); k += 1 + size_t(frame) % 2) s.SetInt(keys[k], frame);
+      if (frame % 7 == 0) s.DeleteKey(keys[1]);
+      if (frame % 7 == 1) s.SetInt(keys[1], frame);
+      s.Commit();
+      if (frame % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));  // the writer catches up now and then
+    }
+  };
+  frames(0, 30);  // the batches' room grows to the frames' needs
+  const size_t before = t_allocations;
+  frames(30, 300);
+  EXPECT_EQ(t_allocations - before, 0u);
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(OnDisk(file())["sause"], 297);
 }
 
 TEST_F(KeyValueStoreTest, WriteAheadLogOfADamagedFileIsKeptAside) {
@@ -216,6 +374,7 @@ TEST_F(KeyValueStoreTest, LockedFileIsLeftAlone) {
   {
     KeyValueStore s;
     EXPECT_FALSE(s.Open(file()));
+    EXPECT_EQ(s.GetInt("sause"), 9) << "read from a copy";
     s.SetInt("sause", 10);  // kept in memory only
     EXPECT_EQ(s.GetInt("sause"), 10);
     EXPECT_FALSE(s.Save());
@@ -227,6 +386,71 @@ TEST_F(KeyValueStoreTest, LockedFileIsLeftAlone) {
   KeyValueStore s;
   ASSERT_TRUE(s.Open(file()));
   EXPECT_EQ(s.GetInt("sause"), 9);
+}
+
+// Runs `check` in a child process that cannot write in `dir`: the folder is read-only,
+// and root, whom modes do not stop, runs it as nobody. Returns its exit status; 77 when
+// it could not give up root.
+int RunUnableToWrite(const fs::path& dir, const std::function<int()>& check) {
+  using fs::perms;
+  fs::permissions(dir, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                           perms::others_read | perms::others_exec);
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    _exit(check());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(dir, perms::owner_all);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsStillRead) {
+  struct Case {
+    const char* name;
+    bool dropIndex;  // the log's shared-memory index is gone, so SQLite cannot read it in place
+    bool checkpoint;  // the log was copied into the database and removed
+  };
+  for (const Case& c : {Case{"entries still in the log, its index gone", true, false},
+                        Case{"the log copied into the database", false, true},
+                        Case{"database, log and index all there", false, false}}) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file().string() + suffix);
+    {
+      KeyValueStore s;
+      ASSERT_TRUE(s.Open(file()));
+      s.SetInt("sause", 4);
+      ASSERT_TRUE(s.Save());
+      s.SetInt("level", 9);
+      s.DeleteKey("sause");
+      s.SetInt("sause", 5);
+    }
+    if (c.checkpoint) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+      fs::remove(file().string() + "-wal");
+    }
+    if (c.dropIndex || c.checkpoint) fs::remove(file().string() + "-shm");
+    const fs::path at = file();
+    const int status = RunUnableToWrite(dir.path(), [at] {
+      int reports = 0;
+      Storage::SetWriteFailureHandler([&](const std::string&, const std::string&) { ++reports; });
+      KeyValueStore s;
+      const bool writable = s.Open(at);
+      const bool read = s.GetInt("sause") == 5 && s.GetInt("level") == 9;
+      s.SetInt("level", 10);  // in memory only
+      const bool inMemory = s.GetInt("level") == 10 && !s.Save();
+      if (!writable && read && inMemory && reports == 1) return 0;
+      std::fprintf(stderr, "writable %d, read %d, in memory %d, reports %d\n", writable, read, inMemory, reports);
+      return 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot run as another user";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(OnDisk(file())["level"], 9) << "nothing was written";
+  }
 }
 
 TEST_F(KeyValueStoreTest, KeysAreStoredVerbatim) {

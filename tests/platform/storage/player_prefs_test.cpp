@@ -6,6 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/storage/store_on_disk.h"
 #include "support/fixture.h"
 
 namespace QV {
@@ -32,6 +33,37 @@ TEST(PlayerPrefsTest, OpensInThePersistentDataDirectoryOnFirstUse) {
 
   PlayerPrefs::Close();
   Application::SetPersistentDataPath(before);
+}
+
+class PlayerPrefsFrameTest : public Testing::EngineTest {
+ protected:
+  PlayerPrefsFrameTest() { PlayerPrefs::Open(dataDir.path()); }
+  ~PlayerPrefsFrameTest() override { PlayerPrefs::Close(); }
+  std::filesystem::path file() const { return std::filesystem::path(dataDir.path()) / KeyValueStore::kFileName; }
+};
+
+TEST_F(PlayerPrefsFrameTest, EveryFrameCommitsAndAPausedOneWritesEverythingBeforeItEnds) {
+  PlayerPrefs::SetInt("score", 10);
+  RunFrames(1);
+  EXPECT_TRUE(Testing::Eventually([&] { return Testing::OnDisk(file())["score"] == 10; }));
+
+  // As the game does when the app goes to the background: a pause handler keeps its
+  // record, in the frame's event step, after the store has heard of the pause.
+  bool pauseNow = false;
+  engine->SetStage(FrameStage::Events, [&](double) {
+    if (pauseNow) Application::OnPause().Raise(true);
+  });
+  auto key = Application::OnPause().Subscribe([](bool paused) {
+    if (paused) PlayerPrefs::SetInt("level", 7);
+  });
+  PlayerPrefs::SetInt("score", 11);
+  pauseNow = true;
+  RunFrames(1);
+  // No waiting: the app may be killed in the background right after this frame.
+  auto disk = Testing::OnDisk(file());
+  EXPECT_EQ(disk["level"], 7);
+  EXPECT_EQ(disk["score"], 11);
+  Application::OnPause().Unsubscribe(key);
 }
 
 }  // namespace

@@ -14,17 +14,22 @@
 #include "app/autoplay_bot.h"
 #include "audio/audio_components_installer.h"
 #include "audio/audio_player.h"
+#include "navigation/scene_type.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/di/di_container.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/sdk/ads_overlay.h"
+#include "platform/sdk/ads_placement_network.h"
 #include "platform/sdk/ads_standin_settings.h"
 #include "platform/sdk/ads_unit_network.h"
 #include "platform/sdk/app_platform.h"
+#include "platform/storage/player_prefs.h"
 #include "restoration/i_usage_facade.h"
+#include "scenes/scenes.h"
 #include "services/ads/ad_delegates.h"
 #include "services/ads/ad_keys.h"
 #include "services/ads/ad_responsible.h"
@@ -386,6 +391,61 @@ TEST_F(AdsTest, TheAutoplayBotClosesAnAdAfterItsCountdownAsAPlayerWould) {
   EXPECT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
 }
 
+// ---- Both networks
+
+// An interstitial asked for while a rewarded video is up is refused by the network, and the
+// refusal changes nothing: the sound stays as the video left it, no interstitial counts as
+// visible, the designated count keeps its place, no view is logged; the interstitial is
+// still there to show once the video has gone.
+TEST_F(AdsTest, AnInterstitialRefusedUnderARewardedVideoChangesNothing) {
+  for (const std::string service : {"korvid", "selvan"}) {
+    SCOPED_TRACE(service);
+    AdsRun run;
+    run.ads["service"] = service;
+    run.ads["interstitial_restart_count"] = 1;
+    Start(run);
+    const std::string loaded = "AdService :: " + service + " :: Interstitial loaded";
+    if (service == "korvid") {
+      ASSERT_TRUE(RunUntil([&] { return log.Contains(loaded); }));
+    }
+    ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
+    auto* policy = dynamic_cast<AdResponsible*>(container->Resolve<IAdOfferResponsible>());
+    ASSERT_TRUE(policy);
+    Delegate<ShowInterstitialAd>()();  // counted: the next designated request is let through
+    ASSERT_EQ(policy->restartCountForTest(), 1);
+    ASSERT_TRUE(RunUntil([&] { return Delegate<IsRewardedLoaded>()(); }));
+    Delegate<ShowRewardedVideo>()();
+    ASSERT_TRUE(RunUntil([&] { return Showing(); }));
+    const bool muted = Muted();
+    EXPECT_EQ(muted, service == "korvid") << "only the unit-id network mutes under its videos";
+
+    const int asked = log.Count(loaded);
+    Delegate<ShowInterstitialAd>()();
+    Delegate<ShowInterstitialAdImmediate>()();
+    // The placement network fetches each show's content first.
+    if (service == "selvan") {
+      ASSERT_TRUE(RunUntil([&] { return log.Count(loaded) == asked + 2; }));
+    }
+    RunFrames(2);
+    EXPECT_EQ(Muted(), muted);
+    EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
+    EXPECT_EQ(policy->restartCountForTest(), 1);
+    EXPECT_TRUE(logger.keys.empty());
+    EXPECT_EQ(log.Count("AdService :: " + service + " :: Interstitial not shown :: another ad is up"), 2);
+
+    PressClose();  // the video
+    ASSERT_TRUE(RunUntil([&] { return !Showing() && !facade.heard.empty(); }));
+    EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
+    Delegate<ShowInterstitialAdImmediate>()();
+    ASSERT_TRUE(RunUntil([&] { return Showing(); })) << "the refused interstitial is still there";
+    EXPECT_TRUE(Delegate<IsInterstitialVisible>()());
+    PressClose();
+    EXPECT_TRUE(RunUntil([&] { return !Delegate<IsInterstitialVisible>()(); }));
+    logger.keys.clear();
+    EndRun();
+  }
+}
+
 // ---- Without a provider
 
 TEST_F(AdsTest, WithoutAProviderTheDelegatesAnswerFalseAndDoNothing) {
@@ -413,10 +473,42 @@ TEST_F(AdsTest, WithoutAProviderTheDelegatesAnswerFalseAndDoNothing) {
     RunFrames(5);
     EXPECT_FALSE(Showing());
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
-    // An unknown service is logged once for the keys and once for the provider.
-    EXPECT_EQ(log.Count("AdService :: uknown ad service :: Korvid"), c.active ? 2 : 0);
     EndRun();
   }
+}
+
+// The game's own start-up, from the loading scene to the menu, with the shipped remote
+// values but for a service in the wrong letter case.
+struct AdsStartUp : AdsTest {
+  AdsStartUp() {
+    PlayerPrefs::Open(dataDir.path());
+    physics = std::make_unique<PhysicsWorld>(*engine);
+    input = std::make_unique<InputSystem>(*engine);
+    Scenes::RegisterAll(*engine);
+  }
+  ~AdsStartUp() override {
+    engine.reset();  // the scenes first, then the systems they use
+    input.reset();
+    physics.reset();
+    PlayerPrefs::Close();
+  }
+  void RemoteAds(const json& ads) {
+    std::ifstream shipped(Testing::ResourcesDir() + "/remote_config.json");
+    json remote = json::parse(shipped);
+    remote["ads_params"].update(ads);
+    std::remove(dataDir.File(Sdk::kRemoteConfigCacheFile).c_str());
+    std::ofstream(dataDir.File("remote.json")) << remote.dump();
+  }
+  std::unique_ptr<PhysicsWorld> physics;
+};
+
+TEST_F(AdsStartUp, AnUnknownServiceIsLoggedOnceForTheKeysAndOnceForTheProvider) {
+  RemoteAds({{"active", true}, {"service", "Korvid"}});
+  engine->LoadScene(Scenes::FirstScene());
+  ASSERT_TRUE(RunUntil([&] { return scene().buildIndex() == int(SCENE_TYPE::MAIN_SCENE); }));
+  RunFrames(10);
+  EXPECT_EQ(log.Count("AdService :: uknown ad service :: Korvid"), 2);
+  EXPECT_FALSE(Overlay() && Overlay()->bannerShown()) << "no provider";
 }
 
 // ---- The placement network
@@ -482,7 +574,9 @@ TEST_F(AdsTest, Placement_DesignatedInterstitialsShowOnceTheCountIsReachedAndKee
   Start(run);
   ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
   Delegate<ShowInterstitialAd>()();  // counted
-  RunFrames(30);
+  // Had it been let through, it would show as soon as the placement is ready.
+  ASSERT_TRUE(RunUntil([&] { return Sdk::PlacementAds::IsReady(kPlacementInterstitialId); }));
+  RunFrames(3);
   EXPECT_FALSE(Showing());
   for (int shown = 1; shown <= 2; ++shown) {
     Delegate<ShowInterstitialAd>()();  // the placement network never resets the count
@@ -504,16 +598,25 @@ TEST_F(AdsTest, Placement_APlacementThatNeverGetsReadyOrHasNoFillShowsNothing) {
     Start(run);
     ASSERT_TRUE(RunUntil([&] { return ProviderMade(); }));
     const int loadedBefore = log.Count("AdService :: selvan :: Interstitial loaded");
+    const bool noFill = network.contains("fill_rate");
     Delegate<ShowInterstitialAdImmediate>()();
     Delegate<ShowRewardedVideo>()();
-    // Long enough for every load of the run, many times over.
-    RunUntil([] { return false; }, 0.15);
+    // The network's last word: its start, and without fill both placements ready with
+    // nothing to show. A placement that cannot load never changes after that.
+    ASSERT_TRUE(RunUntil([&] { return Sdk::PlacementAds::IsInitialized(); }));
+    if (noFill) {
+      ASSERT_TRUE(RunUntil([&] {
+        return log.Count("AdService :: selvan :: Interstitial loaded") == loadedBefore + 1 &&
+               Sdk::PlacementAds::IsReady(kPlacementRewardedId);
+      }));
+    }
+    RunFrames(3);  // the requests look once per frame
     EXPECT_FALSE(Showing());
     EXPECT_FALSE(Delegate<IsInterstitialVisible>()());
     EXPECT_EQ(facade.heard, "");
     EXPECT_FALSE(Overlay() && Overlay()->bannerShown());
     // Without fill the placement is ready, its content is not showable.
-    EXPECT_EQ(log.Count("AdService :: selvan :: Interstitial loaded") - loadedBefore, network.contains("fill_rate") ? 1 : 0);
+    EXPECT_EQ(log.Count("AdService :: selvan :: Interstitial loaded") - loadedBefore, noFill ? 1 : 0);
     EndRun();
   }
 }

@@ -29,7 +29,9 @@ struct EventLoggerServicesTest : Testing::EngineTest {
   }
   // Lets the social SDK finish starting, then writes every service's file.
   void Settle() {
-    for (int i = 0; i < 500 && !logger->social()->IsInitialized(); ++i) std::this_thread::sleep_for(1ms);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!logger->social()->IsInitialized() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(logger->social()->IsInitialized()) << "the social SDK never finished starting";
     RunFrames(1);  // its completion comes through the main thread's work queue
     logger->Flush();
   }

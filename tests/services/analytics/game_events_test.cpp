@@ -20,10 +20,11 @@ struct GameEvents : Testing::TableSceneTest {
   GameEvents() {
     // The start-up events come from a worker: let them be sent before the log is read.
     auto loaded = container().Get<IsRequirementLoaded>();
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3); !loaded() && std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); !loaded() && std::chrono::steady_clock::now() < end;) {
       RunFrames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_TRUE(loaded()) << "the start-up never got ready";
   }
   void Play(double missRate) {
     GameObject* bot = engine->persistentScene().CreateObject("bot");

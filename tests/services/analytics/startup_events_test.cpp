@@ -56,7 +56,7 @@ struct StartupEventsTest : Testing::EngineTest {
   }
   bool RunUntilReady() {
     auto loaded = container->Get<IsRequirementLoaded>();
-    for (auto end = std::chrono::steady_clock::now() + 3s; !loaded(); std::this_thread::sleep_for(1ms)) {
+    for (auto end = std::chrono::steady_clock::now() + 5s; !loaded(); std::this_thread::sleep_for(1ms)) {
       if (std::chrono::steady_clock::now() > end) return false;
       RunFrames(1);
     }

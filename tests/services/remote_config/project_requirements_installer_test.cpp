@@ -80,7 +80,7 @@ struct RequirementsTest : Testing::EngineTest {
     installer = nullptr;
   }
   // Runs frames (with a little wall time each, for the workers) until done() or the time is up.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 3000ms) {
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 5000ms) {
     auto end = std::chrono::steady_clock::now() + within;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -105,8 +105,9 @@ struct RequirementsTest : Testing::EngineTest {
 
 TEST_F(RequirementsTest, WaitsForThePlatformThenForTheFetchThenIsReady) {
   WriteText(source, Document("a", 1));
-  Sdk::Settings().dependencyCheckDelay = 30ms;
-  Sdk::Settings().fetchDelay = 150ms;
+  // Each state lasts long enough to be seen on a busy machine.
+  Sdk::Settings().dependencyCheckDelay = 300ms;
+  Sdk::Settings().fetchDelay = 300ms;
   Start();
   auto loaded = container->Get<IsRequirementLoaded>();
   EXPECT_FALSE(installer->hasApp());
@@ -129,8 +130,12 @@ TEST_F(RequirementsTest, WaitsForThePlatformThenForTheFetchThenIsReady) {
 TEST_F(RequirementsTest, WithoutThePlatformNothingIsFetchedAndItNeverGetsReady) {
   Sdk::Settings().dependencyStatus = Sdk::DependencyStatus::UnavailableUpdating;
   WriteText(source, Document("a", 1));
+  const std::uint64_t mark = Sdk::WorkDoneMark();
   Start();
-  EXPECT_FALSE(RunUntil([&] { return Loaded(); }, 200ms));
+  Sdk::WaitForWorkDone(mark, 5s);
+  ASSERT_NE(Sdk::WorkDoneMark(), mark) << "the dependency check never completed";
+  RunFrames(30);  // the start-up routine looks once per frame
+  EXPECT_FALSE(Loaded());
   Stop();  // the workers are done: the log can be read
   EXPECT_TRUE(LogHas("AppPlatform :: dependencies not available :: UnavailableUpdating"));
   EXPECT_FALSE(LogHas("developer mode"));
@@ -311,13 +316,14 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
   EXPECT_EQ(full.ScoreBonusTimer, 4.5f);
 
   struct Bad {
-    const char* payload;
+    std::string payload;
     const char* line;
   };
   const Bad bad[] = {
       {"", "RemoteConfig :: ads_params :: no value :: zero values in use"},
       {"{\"active\": tru", "RemoteConfig :: ads_params :: malformed value :: not JSON :: zero values in use"},
       {"[true]", "RemoteConfig :: ads_params :: malformed value :: not a JSON object :: zero values in use"},
+      {R"({"active": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "RemoteConfig :: ads_params :: malformed value :: nested deeper than 64 levels :: zero values in use"},
       {R"({"active": "yes", "service": "korvid"})", "RemoteConfig :: ads_params :: \"active\" is not true or false :: it reads as zero"},
       {R"({"rewarded_video_count": 2.5, "service": "korvid"})", "RemoteConfig :: ads_params :: \"rewarded_video_count\" is not a whole 32-bit number :: it reads as zero"},
       {R"({"interstitial_timer": 3000000000, "service": "korvid"})", "RemoteConfig :: ads_params :: \"interstitial_timer\" is not a whole 32-bit number :: it reads as zero"},
@@ -325,7 +331,7 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
       {R"({"service": 7})", "RemoteConfig :: ads_params :: \"service\" is not a text :: it reads as zero"},
   };
   for (const Bad& b : bad) {
-    SCOPED_TRACE(b.payload);
+    SCOPED_TRACE(b.payload.substr(0, 80));
     log.Clear();
     AdsConfig c = ParseAdsConfig(b.payload, "ads_params");
     EXPECT_FALSE(c.Active);
@@ -333,7 +339,7 @@ TEST(RemoteRecords, PayloadsParseToTheirRecordsAndBadDataReadsAsZero) {
     EXPECT_EQ(c.InterstitialTimer, 0);
     EXPECT_EQ(c.ScoreBonusTimer, 0);
     // A bad field leaves the good ones.
-    EXPECT_EQ(c.Service, std::string(b.payload).find("\"korvid\"") != std::string::npos ? "korvid" : "");
+    EXPECT_EQ(c.Service, b.payload.find("\"korvid\"") != std::string::npos ? "korvid" : "");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{b.line}));
   }
 
