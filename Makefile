@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test deps build asan tsan bench perf killtest fuzz soak install uninstall package packagetest clean
+.PHONY: play test deps build asan tsan bench perf killtest fuzz soak install uninstall package packagetest web web-deps web-test web-perf clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -35,9 +35,11 @@ tsan: deps
 bench: build
 	@for b in build/release/bench/bench_*; do $$b --benchmark_min_time=0.2; done
 
-# The performance table of README.md, measured afresh (a few minutes; not part of test).
+# The performance table of README.md, measured afresh (a few minutes; not part of test),
+# then the browser build's figures (loading, download, frame times, memory).
 perf: build
 	@./scripts/perf $(PERF_ARGS)
+	@$(MAKE) --no-print-directory web-perf
 
 # Hard kills of the release game at many moments, each followed by a check of what its
 # store kept (one summary line; make test runs a short round of it).
@@ -85,6 +87,28 @@ soak: build
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS) --target pizzasling
 	@JOBS=$(JOBS) ./scripts/soak
+
+# The game for the browser: build/web/ holds the page, the module and its packed data.
+# The libraries are built once per source version into ~/.cache/pizzasling/web-deps.
+WEB_JOBS ?= $(JOBS)
+web-deps:
+	@./web/install-deps.sh
+
+web: web-deps
+	@mkdir -p build && prefix="$$(JOBS=$(WEB_JOBS) ./web/build-deps.sh | tail -1)" && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release \
+	    -DPZ_WEB_DEPS="$$prefix" >build/web-configure.log 2>&1 || { cat build/web-configure.log; exit 1; }
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web-obj --target pizzasling_web -j $(WEB_JOBS)
+
+# The browser test: build/web served on a loopback port and played in headless Chromium.
+web-test: web build
+	@cd web && npm ci --no-audit --no-fund --silent
+	@node web/test/web_test.mjs --build build/web --desktop build/release/pizzasling
+
+# The browser's figures (loading, download, frame times, memory) alone.
+web-perf: web build
+	@cd web && npm ci --no-audit --no-fund --silent
+	@node web/test/web_test.mjs --build build/web --desktop build/release/pizzasling --perf-only
 
 clean:
 	rm -rf build

@@ -35,13 +35,15 @@ const char* UsageText() {
          "  --help                 this text\n";
 }
 
-static bool ParseLong(std::string_view s, long& out) {
+// 64 bits wherever long is narrower (the browser build's): a seed takes all of 0..2^32-1.
+template <typename T>
+static bool ParseLong(std::string_view s, T& out) {
   std::string t(s);
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(t.c_str(), &end, 10);
-  if (errno || end == t.c_str() || *end) return false;
-  out = v;
+  long long v = std::strtoll(t.c_str(), &end, 10);
+  if (errno || end == t.c_str() || *end || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+  out = T(v);
   return true;
 }
 
@@ -86,8 +88,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (end == v.c_str() || *end || !(o.botMissRate >= 0 && o.botMissRate <= 1))
         return fail("--bot-miss-rate needs a number in 0..1");
     } else if (a == "--seed") {
-      long seed = 0;
-      if (!ParseLong(v, seed) || seed < 0 || seed > long(std::numeric_limits<uint32_t>::max()))
+      long long seed = 0;
+      if (!ParseLong(v, seed) || seed < 0 || seed > static_cast<long long>(std::numeric_limits<uint32_t>::max()))
         return fail("--seed needs a whole number in 0..4294967295");
       o.seed = uint32_t(seed);
     } else if (a == "--level") {

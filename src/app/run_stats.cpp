@@ -8,6 +8,10 @@
 
 #include "app/version.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
+
 namespace QV::App {
 
 int FrameTimeHistogram::BinOf(double ms) {
@@ -48,6 +52,10 @@ double MsSinceProcessStart() {
 }
 
 double ResidentMb() {
+#ifdef __EMSCRIPTEN__
+  // The page's module: its whole memory is the heap.
+  return double(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#endif
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   if (!(statm >> pages >> resident)) return 0;

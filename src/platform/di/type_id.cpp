@@ -4,6 +4,35 @@
 
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+// The browser build's C++ library (libc++abi) keeps the ABI's class descriptions out of
+// its public header; their layout is the ABI's, so they are declared here as the ABI
+// gives them (the library defines them).
+namespace __cxxabiv1 {
+class __class_type_info : public std::type_info {
+ public:
+  ~__class_type_info() override;
+};
+class __si_class_type_info : public __class_type_info {
+ public:
+  ~__si_class_type_info() override;
+  const __class_type_info* __base_type;
+};
+struct __base_class_type_info {
+  const __class_type_info* __base_type;
+  long __offset_flags;
+  enum __offset_flags_masks { __virtual_mask = 0x1, __public_mask = 0x2, __offset_shift = 8 };
+};
+class __vmi_class_type_info : public __class_type_info {
+ public:
+  ~__vmi_class_type_info() override;
+  unsigned int __flags;
+  unsigned int __base_count;
+  __base_class_type_info __base_info[1];
+};
+}  // namespace __cxxabiv1
+#endif
+
 namespace QV {
 
 namespace detail {

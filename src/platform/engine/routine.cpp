@@ -5,16 +5,16 @@
 
 namespace QV {
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
+co::coroutine_handle<> Routine::NestedAwaiter::await_suspend(co::coroutine_handle<> parent) noexcept {
   child.promise().state = state;
   child.promise().continuation = parent;
   return child;  // the child's first step runs now
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+co::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto next = h.promise().continuation;
   if (next) return next;
-  return std::noop_coroutine();
+  return co::noop_coroutine();
 }
 
 // An exception in a routine is the frame's, as one in Update is: it leaves through the

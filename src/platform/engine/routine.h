@@ -11,7 +11,7 @@
 // owning component's object (deactivated or destroyed) or when its handle is stopped;
 // stopping destroys its frame, so its locals clean up. Awaiting another Routine runs it
 // in place (its first step at once) and continues when it ends.
-#include <coroutine>
+#include "platform/engine/coroutine.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,7 +32,7 @@ struct Until { std::function<bool()> condition; explicit Until(std::function<boo
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
@@ -50,7 +50,7 @@ class Routine {
     Handle child;
     RoutineState* state = nullptr;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept;
+    co::coroutine_handle<> await_suspend(co::coroutine_handle<> parent) noexcept;
     void await_resume() const noexcept {}
   };
   Handle handle() const { return h_; }
@@ -64,13 +64,13 @@ enum class WaitKind { None, NextFrame, Seconds, Until };
 
 struct Routine::promise_type {
   RoutineState* state = nullptr;         // set when started or awaited
-  std::coroutine_handle<> continuation;  // parent of a nested routine
+  co::coroutine_handle<> continuation;  // parent of a nested routine
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-  std::suspend_always initial_suspend() noexcept { return {}; }
+  co::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    co::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }

@@ -1,6 +1,6 @@
 #pragma once
 // Internal: the scheduler's record of one started routine.
-#include <coroutine>
+#include "platform/engine/coroutine.h"
 #include <functional>
 #include <memory>
 
@@ -13,7 +13,7 @@ struct RoutineState {
   Component* owner = nullptr;
   std::weak_ptr<LifeToken> ownerLife;
   Routine::Handle root;             // owned; destroyed when the routine ends or stops
-  std::coroutine_handle<> current;  // innermost suspended routine
+  co::coroutine_handle<> current;  // innermost suspended routine
   WaitKind wait = WaitKind::None;
   int64_t waitFrame = 0;            // frame at which the wait began
   double waitUntil = 0;             // game time for Seconds

@@ -1,6 +1,8 @@
 #include "platform/render/font_files.h"
 
+#ifndef __EMSCRIPTEN__  // the browser build has no system fonts, and no fontconfig
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 
 #include <cstdlib>
@@ -9,6 +11,9 @@
 
 namespace QV {
 
+#ifdef __EMSCRIPTEN__
+FontFile FindSystemFont(const std::string&, bool, bool) { return {}; }
+#else
 FontFile FindSystemFont(const std::string& family, bool bold, bool oblique) {
   // Fontconfig's own state (its configuration, read at the first call) goes at a normal exit;
   // the game itself ends without one, and leaves it to the kernel.
@@ -41,6 +46,7 @@ FontFile FindSystemFont(const std::string& family, bool bold, bool oblique) {
   FcPatternDestroy(want);
   return out;
 }
+#endif
 
 FontFile FindTextFont(bool bold, bool oblique, const std::string& shippedDir) {
   FontFile f = FindSystemFont("DejaVu Sans", bold, oblique);

@@ -505,7 +505,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(en
     return;
   }
   videoInit_ = true;
-  Uint32 flags = settings_.resizable ? SDL_WINDOW_RESIZABLE : 0;
+  Uint32 flags = (settings_.resizable ? SDL_WINDOW_RESIZABLE : 0) | (settings_.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, settings_.width), std::max(1, settings_.height), flags);
   if (!window_) {

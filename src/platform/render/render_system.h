@@ -44,6 +44,9 @@ struct RenderSettings {
   bool headless = false;        // the offscreen video driver, drawn on the CPU
   int width = 540, height = 960;  // window (or offscreen target) size in pixels
   bool resizable = true;
+  // The window's pixels at the display's own density, not at its point size (the browser
+  // page: a phone has two or three pixels to a point).
+  bool highDpi = false;
   // How a window draws; headless frames are always drawn on the CPU, by the game's canvas.
   // Auto: with SDL's GL renderer, unless its driver is a software rasteriser, then on the
   // CPU; Gpu: with the GL renderer whatever its driver; Cpu: on the CPU.

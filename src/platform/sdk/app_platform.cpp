@@ -33,7 +33,9 @@ void InitNetwork() {
   // Only a URL needs the HTTP client; its TLS set-up alone costs megabytes of memory.
   const std::string& source = Settings().remoteConfigSource;
   if (source.rfind("http://", 0) != 0 && source.rfind("https://", 0) != 0) return;
+#ifndef __EMSCRIPTEN__  // the browser build reads URLs with the browser's fetch
   StartHttpClient();  // a failure is told by the fetch that needs it
+#endif
 }
 
 namespace {

@@ -1,3 +1,5 @@
+// The browser build reads URLs with the browser's fetch (remote_source.cpp).
+#ifndef __EMSCRIPTEN__
 #include "platform/sdk/http_client.h"
 
 #include <curl/curl.h>
@@ -16,3 +18,4 @@ bool StartHttpClient(std::string* why) {
 }
 
 }  // namespace QV::Sdk
+#endif  // __EMSCRIPTEN__

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/storage/storage_committed.h"
 #include "platform/storage/write_failure.h"
 
 namespace QV {
@@ -66,12 +67,22 @@ std::string UtcStamp() {
 
 // Renames without ever replacing an existing target; sets errno to EEXIST when taken.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's files have one process, no such flag and no hard links: a look first.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the flag: a hard link fails on an existing name just the same.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
   return true;
+#endif
 }
 
 // The pid of a temporary's name "<name>.tmp-<pid>-<n>", or 0 when the name is not one.
@@ -174,6 +185,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     Debug::LogWarning(Format("Storage :: cannot sync directory :: {0} :: {1}",
                              DirectoryOf(path).string(), std::strerror(errno)));
   }
+  Storage::Committed();
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/storage_committed.h"
 #include "platform/storage/write_failure.h"
 
 namespace QV {
@@ -418,6 +419,7 @@ bool KeyValueStore::WriteBatch(const std::vector<Change>& batch, size_t count, s
     if (rc != SQLITE_DONE) return fail("write");
   }
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+  Storage::Committed();
   return true;
 }
 
