@@ -90,15 +90,17 @@ soak: build
 
 # The game for the browser: build/web/ holds the page, the module and its packed data.
 # The libraries are built once per source version into ~/.cache/pizzasling/web-deps.
+# (EM_FROZEN_CACHE=: Debian's emscripten ships its cache frozen, without the thread and
+# exception variants of its own libraries that the game links; unfrozen, it makes them once.)
 WEB_JOBS ?= $(JOBS)
 web-deps:
 	@./web/install-deps.sh
 
 web: web-deps
 	@mkdir -p build && prefix="$$(JOBS=$(WEB_JOBS) ./web/build-deps.sh | tail -1)" && \
-	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release \
+	  EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release \
 	    -DPZ_WEB_DEPS="$$prefix" >build/web-configure.log 2>&1 || { cat build/web-configure.log; exit 1; }
-	@NODE_PATH=/usr/share/nodejs cmake --build build/web-obj --target pizzasling_web -j $(WEB_JOBS)
+	@EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs cmake --build build/web-obj --target pizzasling_web -j $(WEB_JOBS)
 
 # The browser test: build/web served on a loopback port and played in headless Chromium.
 web-test: web build
