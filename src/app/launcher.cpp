@@ -14,10 +14,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/autoplay_bot.h"
-#include "app/daily_run_observer.h"
 #include "app/options.h"
-#include "app/run_observer.h"
+#include "app/run_host.h"
 #include "app/run_stats.h"
 #include "app/user_dirs.h"
 #include "app/version.h"
@@ -138,19 +136,7 @@ int Play(const Options& opt, const GameSetup& setup, RunStats& stats, Notices& n
   // Each frame ends with the store's commit of what the frame changed.
   engine.SetStage(FrameStage::Store, [](double) { PlayerPrefs::EndFrame(); });
   PhysicsWorld physics(engine);
-  GameObject* host = engine.persistentScene().CreateObject("[Run]");
-  host->AddComponent<RunObserver>(stats);
-  host->AddComponent<DailyRunObserver>(stats);
-  if (opt.autoplay)
-    host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
-      if (InputSystem* input = InputSystem::Current()) input->Tap(world);
-    })->SetScreenTap([](Vector2 screen) {
-      if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
-    })->SetHold([](Vector2 world) {
-      if (InputSystem* input = InputSystem::Current()) input->Press(world);
-    }, [] {
-      if (InputSystem* input = InputSystem::Current()) input->Release();
-    })->SetDaily(opt.daily);
+  AddRunHost(engine, opt, stats);
 
   // The host: a window, or the same renderer on the offscreen video driver. Headless
   // runs draw only the frames they photograph; a development build draws every frame,

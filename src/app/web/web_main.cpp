@@ -25,11 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/autoplay_bot.h"
-#include "app/daily_run_observer.h"
 #include "app/launcher.h"
 #include "app/options.h"
-#include "app/run_observer.h"
+#include "app/run_host.h"
 #include "app/run_stats.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
@@ -269,19 +267,7 @@ int Start(WebRun& r) {
   r.audio = std::make_unique<AudioSystem>(AudioSystem::Options{.outputChannels = 1, .dummyDriver = false});
   r.engine = std::make_unique<Engine>();
   r.physics = std::make_unique<PhysicsWorld>(*r.engine);
-  GameObject* host = r.engine->persistentScene().CreateObject("[Run]");
-  host->AddComponent<RunObserver>(r.stats);
-  host->AddComponent<DailyRunObserver>(r.stats);
-  if (opt.autoplay)
-    host->AddComponent<AutoplayBot>(opt.botMissRate, opt.seed, [](Vector2 world) {
-      if (InputSystem* input = InputSystem::Current()) input->Tap(world);
-    })->SetScreenTap([](Vector2 screen) {
-      if (InputSystem* input = InputSystem::Current()) input->Queue({InputAction::Kind::Tap, InputAction::Target::Screen, screen, {}});
-    })->SetHold([](Vector2 world) {
-      if (InputSystem* input = InputSystem::Current()) input->Press(world);
-    }, [] {
-      if (InputSystem* input = InputSystem::Current()) input->Release();
-    })->SetDaily(opt.daily);
+  AddRunHost(*r.engine, opt, r.stats);
 
   // The page sizes the canvas (a 9:16 box at the device's pixel ratio, the bars around
   // it in the page's own colour); the window follows it.
